@@ -1,0 +1,3 @@
+#include "shell/dispatcher.h"
+
+int main(int argc, char** argv) { dispatch(argc, argv); }

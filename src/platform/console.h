@@ -1,0 +1,50 @@
+// The console operations every screen uses, over the one screen model of the
+// run. Output reaches the terminal when the program waits for a key or a
+// time, at the end of the run, and at most about 30 times a second in long
+// loops; piped output gets the transcript at the end instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+// Called once at start-up: picks the terminal or the transcript renderer.
+void initConsole();
+// The screen model of the run.
+ScreenModel& screen();
+
+void setTextColor(int color);       // 16 or more: low four bits, blinking
+void setTextBackground(int color);  // low three bits
+void restoreStartupAttribute();
+void clearScreen();
+void clearToEndOfLine();
+void moveCursor(int column, int row);
+void writeText(std::string_view text);
+// Right-aligned in a field of `width` columns; a wider text is written whole.
+void writeRightAligned(std::string_view text, int width);
+void writeNumber(int64_t value, int width = 0);
+void endLine();
+void writeLine(std::string_view text);
+
+// One key character without echo: a plain character, or 0 and then the scan
+// code on the next call. At the end of input the run ends as quitProgram ends it.
+int readKey();
+// One line with echo, at most `maxLength` characters kept.
+std::string readLine(size_t maxLength);
+// What the end of input calls (the shell sets its common end here).
+void setEndOfInputHandler(void (*handler)());
+
+void waitMilliseconds(int milliseconds);
+void setTextMode();
+void setCursorShape(int startLine, int endLine, bool off);
+ColorRegister readColorRegister(int index);
+void writeColorRegister(int index, ColorRegister value);
+
+// Sends what changed to the terminal now; presentIfDue only when the last
+// frame is older than about 1/30 s.
+void presentScreen();
+void presentIfDue();
+// The last frame and the terminal restore, or the transcript; once, at the end.
+void finishConsole();

@@ -1,0 +1,74 @@
+// Byte-granular files: whole bytes are read or written at the file's position,
+// and every access positions the file first. Names match without regard to
+// case, as on the original file system.
+//
+// Two forms of each operation: the checked form ends the run with the runtime
+// error report on failure (the system's default); the try form returns the
+// error number (0 on success) for the few places with a check of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class OpenMode {
+  readWrite,  // an existing file, for reading and writing (a read-only file fails)
+  readOnly,   // an existing file, for reading
+  create,     // a new empty file, replacing one of the same name, read and write
+};
+
+class File {
+ public:
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  ~File();  // closes quietly
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  const std::string& name() const { return name_; }
+  int64_t position() const { return position_; }
+  int descriptor() const { return descriptor_; }
+
+ private:
+  friend int tryOpenFile(File&, std::string_view, OpenMode);
+  friend int tryOpenStandardInput(File&);
+  friend int tryReadSome(File&, void*, size_t, size_t&);
+  friend int tryWriteAll(File&, const void*, size_t);
+  friend int trySeekFile(File&, int64_t);
+  friend int tryCloseFile(File&);
+  int descriptor_ = -1;
+  std::string name_;
+  int64_t position_ = 0;
+};
+
+// Try forms: 0 on success, else the error number.
+int tryOpenFile(File& file, std::string_view name, OpenMode mode);
+int tryOpenStandardInput(File& file);  // standard input, read-only, named "standard input"
+int tryReadSome(File& file, void* buffer, size_t count, size_t& bytesRead);
+int tryReadExact(File& file, void* buffer, size_t count);  // short read: 100
+int tryWriteAll(File& file, const void* buffer, size_t count);  // short write: 101
+int trySeekFile(File& file, int64_t offset);
+int tryCloseFile(File& file);
+
+// Checked forms: a failure ends the run with "Runtime error N: cannot ... NAME".
+void openFile(File& file, std::string_view name, OpenMode mode);
+size_t readSome(File& file, void* buffer, size_t count);  // 0 at the end
+void readExact(File& file, void* buffer, size_t count);
+void writeAll(File& file, const void* buffer, size_t count);
+void writeText(File& file, std::string_view text);
+void seekFile(File& file, int64_t offset);
+int64_t fileSize(File& file);
+void closeFile(File& file);
+// Reads `count` bytes at `offset` (seek and read in one).
+void readAt(File& file, int64_t offset, void* buffer, size_t count);
+void writeAt(File& file, int64_t offset, const void* buffer, size_t count);
+
+// Deletes a file (matched without regard to case); a failure ends the run.
+void deleteFile(std::string_view name);
+// The name of the entry that `name` denotes: itself if it exists as typed,
+// else the one entry of its directory equal to it ignoring ASCII case, else
+// `name` unchanged.
+std::string resolveFileName(std::string_view name);

@@ -1,0 +1,41 @@
+// The controlling terminal and the input byte stream: raw mode, the end-of-run
+// restore, signals, and the keys and lines the system reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// True when standard output is a terminal (the terminal renderer is used).
+bool outputIsTerminal();
+// Columns and rows of the terminal on standard output (80 x 25 when unknown).
+void terminalSize(int& columns, int& rows);
+
+// Called once at start-up: remembers the terminal's modes and installs the
+// handlers of SIGINT, SIGTERM and SIGHUP. Ctrl-C stays a signal in raw mode.
+void startTerminal();
+// Puts the terminal's input mode back as it was at start-up. Forgiving:
+// safe to call more than once and from any state.
+void restoreTerminalMode();
+// 0, or the number of a terminating signal that has arrived.
+int pendingSignal();
+
+// Around a child program: the terminal in its own mode, SIGINT and SIGQUIT
+// ignored by this process while the child runs, and back again after.
+void suspendTerminalForChild();
+void resumeTerminalAfterChild();
+
+// Test mode: input comes from these bytes instead of standard input, and the
+// end of them is the end of input.
+void setScriptedInput(std::string bytes);
+
+// Reads one key character: a plain character, or 0 and then (on the next
+// call) the scan code. Returns -1 at the end of input. Keys from a terminal
+// are read in raw mode; a partial escape sequence that gets no more bytes
+// within about 50 ms is taken byte by byte.
+int readKeyCharacter();
+
+// Reads one line with echo at the cursor in the current colours: Backspace
+// removes the last character, Enter (CR or LF, CR LF counted once) ends it,
+// at most `maxLength` characters are kept. Returns false at the end of input.
+bool readInputLine(std::string& line, size_t maxLength);
