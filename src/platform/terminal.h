@@ -30,12 +30,8 @@ void resumeTerminalAfterChild();
 void setScriptedInput(std::string bytes);
 
 // Reads one key character: a plain character, or 0 and then (on the next
-// call) the scan code. Returns -1 at the end of input. Keys from a terminal
-// are read in raw mode; a partial escape sequence that gets no more bytes
-// within about 50 ms is taken byte by byte.
+// call) the scan code. Returns -1 at the end of input and -2 when a
+// terminating signal interrupted the wait (pendingSignal tells which). Keys
+// from a terminal are read in raw mode; a partial escape sequence that gets no
+// more bytes within about 50 ms is taken byte by byte.
 int readKeyCharacter();
-
-// Reads one line with echo at the cursor in the current colours: Backspace
-// removes the last character, Enter (CR or LF, CR LF counted once) ends it,
-// at most `maxLength` characters are kept. Returns false at the end of input.
-bool readInputLine(std::string& line, size_t maxLength);
