@@ -48,3 +48,7 @@ void presentScreen();
 void presentIfDue();
 // The last frame and the terminal restore, or the transcript; once, at the end.
 void finishConsole();
+
+// After a child program drew on the terminal: forget what it shows and draw
+// the whole screen again.
+void redrawWholeScreen();

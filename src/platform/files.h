@@ -31,6 +31,7 @@ class File {
   const std::string& name() const { return name_; }
   int64_t position() const { return position_; }
   int descriptor() const { return descriptor_; }
+  bool isStream() const { return stream_; }
 
  private:
   friend int tryOpenFile(File&, std::string_view, OpenMode);
@@ -42,6 +43,7 @@ class File {
   int descriptor_ = -1;
   std::string name_;
   int64_t position_ = 0;
+  bool stream_ = false;  // standard input: read in order, no positioning
 };
 
 // Try forms: 0 on success, else the error number.

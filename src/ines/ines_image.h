@@ -1,0 +1,62 @@
+// The one model of an iNES image: the byte layout, the decoded view InesInfo,
+// and the two operations that fill it from the current image file. Nothing
+// else in the system reads header bytes 4 to 7 or the title.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int inesHeaderSize = 16;
+inline constexpr int trainerSize = 512;
+inline constexpr int prgBankSize = 16384;
+inline constexpr int chrBankSize = 8192;
+inline constexpr int titleFooterSize = 128;
+inline constexpr int titleLength = 50;
+
+struct InesHeader {
+  std::array<uint8_t, 4> magic{};
+  uint8_t prgBanks = 0;
+  uint8_t chrBanks = 0;
+  uint8_t control1 = 0;
+  uint8_t control2 = 0;
+  std::array<uint8_t, 8> reserved{};
+};
+
+struct TrainerBlock {
+  std::array<uint8_t, trainerSize> bytes{};
+};
+
+struct TitleFooter {
+  std::array<uint8_t, titleFooterSize> bytes{};
+};
+
+// The flag words, the only form in which the header flags travel.
+inline constexpr const char* wordNone = "(none)";
+inline constexpr const char* wordInUse = "In-Use";
+inline constexpr const char* wordHorizontal = "Horizontal";
+inline constexpr const char* wordVertical = "Vertical";
+
+struct InesInfo {
+  int32_t prgBanks = 0;
+  int32_t chrBanks = 0;
+  std::string imageTitle;  // 50 characters once read
+  uint8_t control1 = 0;
+  uint8_t control2 = 0;
+  int16_t mapperNumber = 0;
+  std::string mapperLine;
+  std::string mirroringWord;
+  std::string batteryWord;
+  std::string trainerWord;
+  std::string fourScreenWord;
+};
+
+// Fills prgBanks, chrBanks and imageTitle from the current image file;
+// appends a blank footer (128 blanks) to an image judged to have none.
+void readInesInfo();
+// Fills control1, control2, mapperNumber, mapperLine and the four words.
+void decodeControlBytes();
+// True when an image of `size` bytes is taken to end in a title footer.
+bool hasTitleFooter(int64_t size);
+// Eight characters '0' or '1', the first for bit 0.
+std::string bitDigits(uint8_t byte);

@@ -1,0 +1,228 @@
+#include "platform/console.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/run_end.h"
+#include "platform/terminal.h"
+#include "platform/terminal_renderer.h"
+#include "platform/test_mode.h"
+#include "platform/transcript.h"
+
+namespace {
+ScreenModel model;
+
+enum class Output { none, terminal, transcript };
+Output output = Output::none;
+std::optional<TerminalRenderer> renderer;
+std::string pending;          // terminal bytes not yet written
+uint64_t presentedChanges = ~0ull;
+int64_t lastPresentNanos = 0;
+bool finished = false;
+bool swallowLineFeed = false;  // a CR ended the last line: a following LF is its pair
+void (*endOfInputHandler)() = nullptr;
+
+constexpr int64_t presentInterval = 1'000'000'000 / 30;
+
+int64_t monotonicNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Writes everything, retrying short writes; a terminal that went away is
+// not worth ending the run over.
+void writeToTerminal(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+void startRenderer() {
+  int columns = 80, rows = 25;
+  terminalSize(columns, rows);
+  renderer.emplace(colorDepthFromEnvironment(getenv("COLORTERM")), columns, rows);
+  pending += renderer->begin();
+  presentedChanges = ~0ull;
+}
+
+void afterChange() {
+  checkForSignal();
+  if (output == Output::terminal) presentIfDue();
+}
+
+[[noreturn]] void endOfInput() {
+  if (endOfInputHandler) endOfInputHandler();
+  endRun(1);
+}
+
+int nextKeyCharacter() {
+  presentScreen();
+  int c = readKeyCharacter();
+  if (c == -2) checkForSignal();
+  if (c < 0) endOfInput();
+  return c;
+}
+}  // namespace
+
+void initConsole() {
+  if (inTestMode()) {
+    output = Output::none;
+    return;
+  }
+  startTerminal();
+  if (outputIsTerminal()) {
+    output = Output::terminal;
+    startRenderer();
+  } else {
+    output = Output::transcript;
+  }
+}
+
+ScreenModel& screen() { return model; }
+
+void setTextColor(int color) { model.setForeground(color); }
+void setTextBackground(int color) { model.setBackground(color); }
+void restoreStartupAttribute() { model.setAttribute(startupAttribute); }
+
+void clearScreen() {
+  model.clearScreen();
+  afterChange();
+}
+
+void clearToEndOfLine() {
+  model.clearToEndOfLine();
+  afterChange();
+}
+
+void moveCursor(int column, int row) { model.moveCursor(column, row); }
+
+void writeText(std::string_view text) {
+  model.write(text);
+  afterChange();
+}
+
+void writeRightAligned(std::string_view text, int width) {
+  if (static_cast<int>(text.size()) < width)
+    model.write(std::string(static_cast<size_t>(width) - text.size(), ' '));
+  writeText(text);
+}
+
+void writeNumber(int64_t value, int width) { writeRightAligned(std::to_string(value), width); }
+
+void endLine() {
+  model.endLine();
+  afterChange();
+}
+
+void writeLine(std::string_view text) {
+  model.write(text);
+  endLine();
+}
+
+int readKey() {
+  int c = nextKeyCharacter();
+  if (swallowLineFeed) {
+    swallowLineFeed = false;
+    if (c == '\n') c = nextKeyCharacter();
+  }
+  return c;
+}
+
+std::string readLine(size_t maxLength) {
+  std::string line;
+  for (;;) {
+    int c = nextKeyCharacter();
+    if (swallowLineFeed) {
+      swallowLineFeed = false;
+      if (c == '\n') continue;
+    }
+    if (c == '\r' || c == '\n') {
+      swallowLineFeed = (c == '\r');
+      return line;
+    }
+    if (c == 0) {  // a key without a character: its scan code follows and is dropped
+      nextKeyCharacter();
+      continue;
+    }
+    if (c == '\b') {
+      if (!line.empty()) {
+        line.pop_back();
+        model.write("\b \b");
+      }
+      continue;
+    }
+    if (c < 0x20 || line.size() >= maxLength) continue;
+    line.push_back(static_cast<char>(c));
+    model.write(std::string(1, static_cast<char>(c)));
+  }
+}
+
+void setEndOfInputHandler(void (*handler)()) { endOfInputHandler = handler; }
+
+void waitMilliseconds(int milliseconds) {
+  presentScreen();
+  sleepMilliseconds(milliseconds);
+  checkForSignal();
+}
+
+void setTextMode() {
+  model.setTextMode();
+  afterChange();
+}
+
+void setCursorShape(int startLine, int endLine, bool off) {
+  model.setCursorShape(CursorShape{startLine, endLine, off});
+  afterChange();
+}
+
+ColorRegister readColorRegister(int index) { return model.colorRegister(index); }
+void writeColorRegister(int index, ColorRegister value) { model.setColorRegister(index, value); }
+
+void presentScreen() {
+  if (output != Output::terminal || finished) return;
+  if (model.changeCount() != presentedChanges) {
+    renderer->render(model, pending);
+    presentedChanges = model.changeCount();
+  }
+  if (!pending.empty()) {
+    writeToTerminal(pending);
+    pending.clear();
+  }
+  lastPresentNanos = monotonicNanos();
+}
+
+void presentIfDue() {
+  if (output != Output::terminal) return;
+  if (monotonicNanos() - lastPresentNanos >= presentInterval) presentScreen();
+}
+
+void redrawWholeScreen() {
+  if (output != Output::terminal || finished) return;
+  startRenderer();
+  presentScreen();
+}
+
+void finishConsole() {
+  if (finished) return;
+  if (output == Output::terminal) {
+    presentScreen();
+    finished = true;
+    writeToTerminal(renderer->finish(model));
+    restoreTerminalMode();
+  } else if (output == Output::transcript) {
+    finished = true;
+    restoreTerminalMode();
+    writeToTerminal(transcriptOf(model));
+  }
+  finished = true;
+}

@@ -1,0 +1,37 @@
+// The platform's test mode, used by the in-process harness: keys come from a
+// script, waits are instant, nothing is drawn, the date is fixed, and the end
+// of the run sends the screen model back through a descriptor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/screen_model.h"
+
+struct TestModeSettings {
+  std::string keys;
+  SystemDate date{2000, 1, 7, 5};
+  int resultDescriptor = -1;
+};
+
+void enterTestMode(TestModeSettings settings);
+bool inTestMode();
+const TestModeSettings& testModeSettings();
+
+// What a run sends back when it ends.
+struct ScreenSnapshot {
+  int exitCode = 0;
+  std::array<std::array<Cell, screenColumns>, screenRows> cells{};
+  int cursorColumn = 1, cursorRow = 1;
+  CursorShape cursorShape{};
+  uint8_t attribute = 0;
+  std::array<ColorRegister, 256> palette{};
+  std::vector<std::string> scrolledOffRows;
+};
+
+ScreenSnapshot snapshotOf(const ScreenModel& model, int exitCode);
+std::string serializeSnapshot(const ScreenSnapshot& snapshot);
+bool deserializeSnapshot(const std::string& bytes, ScreenSnapshot& snapshot);

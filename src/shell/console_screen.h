@@ -1,0 +1,22 @@
+// The shared screen operations: the framed title banner, the cursor, the
+// common end of a run, the palette fade, and the file-name operation
+// stripExtension.
+#pragma once
+
+#include "platform/screen_model.h"
+
+inline constexpr const char* versionText = "0.6.1";
+
+void drawBanner();
+void hideCursor();
+void showCursor();
+[[noreturn]] void quitProgram();
+void fadeOutScreen();
+ColorRegister readDacEntry(int index);
+void writeDacEntry(int index, ColorRegister value);
+// Blanks ImageFileName from the first "." of its last path component to the
+// end, keeping its length (MARIO.NES becomes MARIO and four blanks).
+void stripExtension();
+// The file name denoted by a stripped name plus an extension: the blanks
+// before the "." are not part of the name ("MARIO    " + ".prg" is MARIO.prg).
+std::string withExtension(const std::string& strippedName, const char* extension);

@@ -1,0 +1,82 @@
+#include "shell/dispatcher.h"
+
+#include "external/emulator_slot.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/data_file.h"
+#include "shell/format_detection.h"
+#include "shell/operation_table.h"
+#include "shell/pending_operations.h"
+#include "shell/run_state.h"
+
+namespace {
+char optionLetterOf(const char* argument) {
+  char c = argument[0];
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isHelpRequest(const std::string& argument) {
+  return argument == "-HELP" || argument == "-help";
+}
+
+[[noreturn]] void endOfInputEnd() { quitProgram(); }
+}  // namespace
+
+void dispatch(int argc, char** argv) {
+  // 1. The console, the start-up clearing and the hidden cursor.
+  initConsole();
+  setEndOfInputHandler(endOfInputEnd);
+  startDirectory();  // remembered for the returns after child programs
+  restoreStartupAttribute();
+  clearScreen();
+  hideCursor();
+  run.saveBeforeLaunch = false;
+
+  // 2. The command line.
+  run.OptionLetter = argc > 1 ? optionLetterOf(argv[1]) : 0;
+  run.ImageFileName = argc > 2 ? std::string(argv[2]).substr(0, maxTextLength) : std::string();
+  run.patchFileName = argc > 3 ? std::string(argv[3]).substr(0, maxTextLength) : std::string();
+
+  // 3, 4. Zip and unzip work without the data file.
+  bool help = isHelpRequest(run.ImageFileName);
+  if (run.OptionLetter == 'Z' && !help) zipEachFile();
+  if (run.OptionLetter == 'U' && !help) unzipEachFile();
+
+  // 5. The companion data file.
+  if (tryOpenFile(run.ConfigDataFile, dataFile::name, OpenMode::readWrite) != 0) {
+    setTextColor(4);
+    writeText("Cannot open File Quorvex.dat....exiting");
+    endLine();
+    quitProgram();
+  }
+
+  // 6. The emulator choice.
+  readEmulatorSlot();
+
+  // 7 to 10. Letters handled before format detection.
+  if (run.OptionLetter == 'L') {
+    if (help) showHelpPage('L');
+    writeRomListing();
+  }
+  if (help) showHelpPage(run.OptionLetter);
+  if (run.ImageFileName.empty()) showUsage();
+  if (run.OptionLetter == 'P') applyIpsPatch();
+
+  // 11, 12. The format and its block of letters.
+  detectFormat();
+  for (const FormatOperation& row : formatOperations()) {
+    if (row.formatTag == run.FormatTag && row.letter == run.OptionLetter) {
+      row.operation();
+      break;
+    }
+  }
+
+  // 13. A known format without an operation for the letter.
+  endRun(0);
+}

@@ -1,0 +1,67 @@
+#include "shell/format_detection.h"
+
+#include <array>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+namespace {
+struct Signature {
+  int64_t offset;
+  std::string_view bytes;
+};
+
+constexpr Signature inesSignature{0, std::string_view("NES\x1A", 4)};
+constexpr Signature ffeSignature{8, std::string_view("\xAA\xBB", 2)};
+constexpr Signature famSignature{0, std::string_view("\x02\x00\x0D", 3)};
+constexpr Signature diskSignature{64, std::string_view("\x03\x00", 2)};
+
+// Bytes beyond the end of a short file match nothing; so does a file that
+// could not be opened.
+bool matches(bool opened, const Signature& signature) {
+  if (!opened || run.ImageFileSize < signature.offset + static_cast<int64_t>(signature.bytes.size()))
+    return false;
+  std::array<char, 4> found{};
+  if (trySeekFile(run.ImageFile, signature.offset) != 0 ||
+      tryReadExact(run.ImageFile, found.data(), signature.bytes.size()) != 0)
+    return false;
+  return std::string_view(found.data(), signature.bytes.size()) == signature.bytes;
+}
+
+bool nameContains(std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts)
+    if (run.ImageFileName.find(text) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+void detectFormat() {
+  bool opened = tryOpenFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite) == 0;
+  run.ImageFileSize = opened ? fileSize(run.ImageFile) : 0;
+
+  if (matches(opened, inesSignature)) {
+    run.FormatTag = "NES";
+  } else if (matches(opened, ffeSignature)) {
+    run.FormatTag = "FFE";
+  } else if (matches(opened, famSignature)) {
+    run.FormatTag = "FAM";
+  } else if (nameContains({".PRG", ".prg", ".PRM", ".prm"})) {
+    run.FormatTag = "PAS";
+  } else if (matches(opened, diskSignature)) {
+    run.FormatTag = "FDS";
+  } else if (opened && nameContains({".RAW", ".raw"}) && run.ImageFileSize % 1024 == 0) {
+    run.FormatTag = "RAW";
+  } else {
+    setTextColor(4);
+    if (!opened) {
+      writeText("The file named " + run.ImageFileName + " cannot be found");
+    } else {
+      writeText(run.ImageFileName + " is an unsupported file format");
+    }
+    endLine();
+    quitProgram();
+  }
+}

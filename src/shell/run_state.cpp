@@ -1,0 +1,3 @@
+#include "shell/run_state.h"
+
+RunState run;
