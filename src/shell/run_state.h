@@ -27,6 +27,10 @@ struct RunState {
   bool unzipBatchActive = false;
   std::string zipToolDirectory;
   std::string unzipToolDirectory;
+  // The archiver the batch search found, by its full path: on POSIX its name
+  // may be pkzip.exe in any case, or an executable without ".exe".
+  std::string zipToolProgram;
+  std::string unzipToolProgram;
   InesInfo inesInfo;
   std::array<uint8_t, 2048> copyBuffer{};
 };
