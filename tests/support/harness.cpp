@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/console.h"
+#include "platform/run_end.h"
 #include "shell/data_file.h"
 #include "shell/dispatcher.h"
 
@@ -94,6 +96,16 @@ std::vector<std::string> Scratch::names() const {
 
 RunResult Scratch::run(const std::vector<std::string>& arguments, const std::string& keys,
                        const RunOptions& options) const {
+  return runChild(arguments, nullptr, keys, options);
+}
+
+RunResult Scratch::runFunction(void (*operation)(), const std::string& keys,
+                               const RunOptions& options) const {
+  return runChild({}, operation, keys, options);
+}
+
+RunResult Scratch::runChild(const std::vector<std::string>& arguments, void (*operation)(),
+                            const std::string& keys, const RunOptions& options) const {
   RunResult result;
   int channel[2];
   if (pipe(channel) != 0) std::abort();
@@ -112,6 +124,11 @@ RunResult Scratch::run(const std::vector<std::string>& arguments, const std::str
     if (chdir(work_.c_str()) != 0) _exit(250);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     enterTestMode(TestModeSettings{keys, options.date, channel[1]});
+    if (operation) {
+      initConsole();
+      operation();
+      endRun(0);
+    }
     std::vector<std::string> storage = {"quorvex"};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -65,8 +65,14 @@ class Scratch {
   // bytes, in the working directory.
   RunResult run(const std::vector<std::string>& arguments, const std::string& keys = "",
                 const RunOptions& options = {}) const;
+  // Runs one operation of the system the same way, in place of the
+  // dispatcher; an operation that returns ends with exit code 0.
+  RunResult runFunction(void (*operation)(), const std::string& keys = "",
+                        const RunOptions& options = {}) const;
 
  private:
+  RunResult runChild(const std::vector<std::string>& arguments, void (*operation)(),
+                     const std::string& keys, const RunOptions& options) const;
   std::filesystem::path base_;  // holds work_ and the harness's own files
   std::filesystem::path work_;
 };

@@ -1,0 +1,154 @@
+// The image model: the footer test, the title read with its append, and the
+// decoding of the control bytes.
+#include "ines/ines_image.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "shell/run_state.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace {
+TEST(InesImage, FooterTestLooksAtTheSizeAlone) {
+  struct Case {
+    int64_t size;
+    bool footer;
+  } cases[] = {
+      {16, false},                        // header only
+      {16 + 8192, false},                 // header and one CHR-sized block
+      {16 + 2 * 16384 + 8192, false},     // 40976: header and ROM data
+      {16 + 8192 * 5 + 5, false},         // a stray tail shorter than 16
+      {16 + 8192 * 5 + 15, false},
+      {16 + 8192 * 5 + 16, true},
+      {16 + 8192 * 5 + 128, true},        // with a footer
+      {16 + 512 + 8192 * 4, true},        // trainer, no footer: taken as having one
+      {0, true},
+      {10, true},                         // below 16 counts as having a footer
+      {15, true},
+      {32, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hasTitleFooter(c.size), c.footer) << c.size;
+}
+
+TEST(InesImage, BitDigitsStartWithBitZero) {
+  EXPECT_EQ(bitDigits(0x01), "10000000");
+  EXPECT_EQ(bitDigits(0x41), "10000010");
+  EXPECT_EQ(bitDigits(0xF0), "00001111");
+}
+
+// Opens a scratch file as the current image, in this process.
+void openImage(const Scratch& scratch, const std::string& name) {
+  ASSERT_EQ(tryOpenFile(run.ImageFile, scratch.path(name).string(), OpenMode::readWrite), 0);
+}
+
+TEST(InesImage, ImageWithoutFooterGetsABlankOneOnce) {
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = std::nullopt}));
+  openImage(scratch, "GAME.NES");
+  readInesInfo();
+  EXPECT_EQ(run.inesInfo.prgBanks, 2);
+  EXPECT_EQ(run.inesInfo.chrBanks, 1);
+  EXPECT_EQ(run.inesInfo.imageTitle, std::string(50, ' '));
+  auto bytes = scratch.read("GAME.NES");
+  ASSERT_EQ(bytes.size(), 40976u + 128);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 128, bytes.end()), std::vector<uint8_t>(128, ' '));
+  readInesInfo();
+  EXPECT_EQ(scratch.read("GAME.NES").size(), 40976u + 128);
+  closeFile(run.ImageFile);
+}
+
+TEST(InesImage, HeaderOnlyAndStrayTailGetTheFooterAfterTheirBytes) {
+  Scratch scratch;
+  auto headerOnly = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = std::nullopt});
+  scratch.write("HEAD.NES", headerOnly);
+  openImage(scratch, "HEAD.NES");
+  readInesInfo();
+  EXPECT_EQ(scratch.read("HEAD.NES").size(), 144u);
+
+  auto stray = makeInesImage({.prgBanks = 0, .chrBanks = 1, .title = std::nullopt});
+  stray.insert(stray.end(), {1, 2, 3, 4, 5});
+  scratch.write("TAIL.NES", stray);
+  openImage(scratch, "TAIL.NES");
+  readInesInfo();
+  auto bytes = scratch.read("TAIL.NES");
+  ASSERT_EQ(bytes.size(), 16u + 8192 + 5 + 128);
+  EXPECT_EQ(bytes[16 + 8192 + 4], 5);
+  EXPECT_EQ(bytes[16 + 8192 + 5], ' ');
+  closeFile(run.ImageFile);
+}
+
+TEST(InesImage, TitleBlanksControlBytesAndKeepsHighBytes) {
+  Scratch scratch;
+  const char raw[] = "A\x00" "B\x0D" "C\x7F" "D\xFF" "E\xE9" "F";
+  auto image = makeInesImage({.title = std::string(raw, sizeof raw - 1)});
+  scratch.write("GAME.NES", image);
+  openImage(scratch, "GAME.NES");
+  readInesInfo();
+  EXPECT_EQ(run.inesInfo.imageTitle.substr(0, 12), std::string("A B C D E\xE9" "F "));
+  EXPECT_EQ(run.inesInfo.imageTitle.size(), 50u);
+  closeFile(run.ImageFile);
+}
+
+TEST(InesImage, TrainerImageWithoutFooterReadsItsLastRomBytesAsTitle) {
+  Scratch scratch;
+  auto image = makeInesImage({.prgBanks = 1, .chrBanks = 0, .control1 = 0x04, .trainer = true,
+                              .title = std::nullopt});
+  scratch.write("TRAIN.NES", image);
+  openImage(scratch, "TRAIN.NES");
+  readInesInfo();
+  EXPECT_EQ(scratch.read("TRAIN.NES").size(), image.size());
+  std::string expected;
+  for (size_t i = image.size() - 128; i < image.size() - 78; ++i) {
+    uint8_t b = image[i];
+    expected.push_back((b < 0x20 || b == 0x7F || b == 0xFF) ? ' ' : static_cast<char>(b));
+  }
+  EXPECT_EQ(run.inesInfo.imageTitle, expected);
+  closeFile(run.ImageFile);
+}
+
+TEST(InesImage, ControlBytesGiveMapperAndWords) {
+  struct Case {
+    uint8_t control1, control2;
+    int mapper;
+    const char *mirroring, *battery, *trainer, *fourScreen;
+  } cases[] = {
+      {0x41, 0x20, 36, "Vertical", "(none)", "(none)", "(none)"},
+      {0x00, 0x0F, 0, "Horizontal", "(none)", "(none)", "(none)"},
+      {0x0E, 0x00, 0, "Horizontal", "In-Use", "In-Use", "In-Use"},
+      {0xF3, 0xF0, 255, "Vertical", "In-Use", "(none)", "(none)"},
+      {0x10, 0x00, 1, "Horizontal", "(none)", "(none)", "(none)"},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    // Non-zero reserved bytes have no effect on any field.
+    scratch.write("GAME.NES", makeInesImage({.control1 = c.control1, .control2 = c.control2,
+                                             .reserved = std::vector<uint8_t>(8, 0xA5)}));
+    openImage(scratch, "GAME.NES");
+    decodeControlBytes();
+    const InesInfo& info = run.inesInfo;
+    EXPECT_EQ(info.mapperNumber, c.mapper);
+    EXPECT_EQ(info.control1, c.control1);
+    EXPECT_EQ(info.control2, c.control2);
+    EXPECT_EQ(info.mirroringWord, c.mirroring);
+    EXPECT_EQ(info.batteryWord, c.battery);
+    EXPECT_EQ(info.trainerWord, c.trainer);
+    EXPECT_EQ(info.fourScreenWord, c.fourScreen);
+    closeFile(run.ImageFile);
+  }
+}
+
+void readInfoOfShortImage() {
+  openFile(run.ImageFile, "SHORT.NES", OpenMode::readWrite);
+  readInesInfo();
+}
+
+TEST(InesImage, ImageEndingInsideItsHeaderIsAReadError) {
+  Scratch scratch;
+  scratch.write("SHORT.NES", {'N', 'E', 'S', 0x1A, 1});
+  RunResult result = scratch.runFunction(readInfoOfShortImage);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read SHORT.NES\n");
+  EXPECT_EQ(scratch.read("SHORT.NES").size(), 5u);
+}
+}  // namespace
