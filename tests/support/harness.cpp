@@ -99,12 +99,13 @@ RunResult Scratch::run(const std::vector<std::string>& arguments, const std::str
   return runChild(arguments, nullptr, keys, options);
 }
 
-RunResult Scratch::runFunction(void (*operation)(), const std::string& keys,
+RunResult Scratch::runFunction(const std::function<void()>& operation, const std::string& keys,
                                const RunOptions& options) const {
-  return runChild({}, operation, keys, options);
+  return runChild({}, &operation, keys, options);
 }
 
-RunResult Scratch::runChild(const std::vector<std::string>& arguments, void (*operation)(),
+RunResult Scratch::runChild(const std::vector<std::string>& arguments,
+                            const std::function<void()>* operation,
                             const std::string& keys, const RunOptions& options) const {
   RunResult result;
   int channel[2];
@@ -126,7 +127,7 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments, void (*op
     enterTestMode(TestModeSettings{keys, options.date, channel[1]});
     if (operation) {
       initConsole();
-      operation();
+      (*operation)();
       endRun(0);
     }
     std::vector<std::string> storage = {"quorvex"};

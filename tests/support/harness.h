@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,11 +68,11 @@ class Scratch {
                 const RunOptions& options = {}) const;
   // Runs one operation of the system the same way, in place of the
   // dispatcher; an operation that returns ends with exit code 0.
-  RunResult runFunction(void (*operation)(), const std::string& keys = "",
+  RunResult runFunction(const std::function<void()>& operation, const std::string& keys = "",
                         const RunOptions& options = {}) const;
 
  private:
-  RunResult runChild(const std::vector<std::string>& arguments, void (*operation)(),
+  RunResult runChild(const std::vector<std::string>& arguments, const std::function<void()>* operation,
                      const std::string& keys, const RunOptions& options) const;
   std::filesystem::path base_;  // holds work_ and the harness's own files
   std::filesystem::path work_;
