@@ -1,0 +1,154 @@
+// Files: names without regard to case, the open modes and the error numbers.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/directory.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(scratch_.directory());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+  Scratch scratch_{false};
+  fs::path previous_;
+};
+
+TEST_F(FilesTest, OpeningFindsTheEntryThatDiffersOnlyInCase) {
+  scratch_.writeText("Mario.Nes", "abc");
+  File file;
+  ASSERT_EQ(tryOpenFile(file, "MARIO.NES", OpenMode::readWrite), 0);
+  char bytes[3];
+  EXPECT_EQ(tryReadExact(file, bytes, 3), 0);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
+  EXPECT_EQ(file.name(), "MARIO.NES");
+}
+
+TEST_F(FilesTest, CreatingReplacesTheEntryOfAnyCase) {
+  scratch_.writeText("game.prg", "old contents");
+  File file;
+  ASSERT_EQ(tryOpenFile(file, "GAME.PRG", OpenMode::create), 0);
+  EXPECT_EQ(tryWriteAll(file, "new", 3), 0);
+  tryCloseFile(file);
+  EXPECT_EQ(scratch_.names(), std::vector<std::string>{"game.prg"});
+  EXPECT_EQ(scratch_.readText("game.prg"), "new");
+}
+
+TEST_F(FilesTest, ErrorNumbersOfFailedOpens) {
+  scratch_.writeText("RO.BIN", "x");
+  fs::permissions("RO.BIN", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory("DIR");
+  File file;
+  EXPECT_EQ(tryOpenFile(file, "NONE.BIN", OpenMode::readWrite), 2);
+  EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::readWrite), 3);
+  EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::create), 3);
+  // Read-only means read-only, whoever runs the program.
+  EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readWrite), 5);
+  EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::create), 5);
+  EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readOnly), 0);
+  EXPECT_EQ(tryOpenFile(file, "DIR", OpenMode::readWrite), 5);
+  EXPECT_EQ(tryOpenFile(file, "", OpenMode::readWrite), 2);
+}
+
+TEST_F(FilesTest, ReadsPastTheEndAndOperationsOnClosedFiles) {
+  scratch_.writeText("FOUR.BIN", "1234");
+  File file;
+  ASSERT_EQ(tryOpenFile(file, "FOUR.BIN", OpenMode::readWrite), 0);
+  char bytes[8];
+  size_t got = 0;
+  EXPECT_EQ(trySeekFile(file, 2), 0);
+  EXPECT_EQ(tryReadSome(file, bytes, 8, got), 0);
+  EXPECT_EQ(got, 2u);
+  EXPECT_EQ(tryReadSome(file, bytes, 8, got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(trySeekFile(file, 1), 0);
+  EXPECT_EQ(tryReadExact(file, bytes, 4), 100);
+  EXPECT_EQ(trySeekFile(file, -1), 100);
+  // Writing past the end fills the gap with zeros.
+  EXPECT_EQ(trySeekFile(file, 6), 0);
+  EXPECT_EQ(tryWriteAll(file, "z", 1), 0);
+  EXPECT_EQ(scratch_.readText("FOUR.BIN"), std::string("1234\0\0z", 7));
+  tryCloseFile(file);
+  EXPECT_EQ(tryReadExact(file, bytes, 1), 103);
+  EXPECT_EQ(tryWriteAll(file, "z", 1), 103);
+}
+
+TEST_F(FilesTest, ReadOnlyOpenRefusesWrites) {
+  scratch_.writeText("A.BIN", "a");
+  File file;
+  ASSERT_EQ(tryOpenFile(file, "A.BIN", OpenMode::readOnly), 0);
+  EXPECT_NE(tryWriteAll(file, "b", 1), 0);
+  EXPECT_EQ(scratch_.readText("A.BIN"), "a");
+}
+
+TEST(FileFailures, CheckedOperationsEndWithTheRuntimeReport) {
+  Scratch scratch;
+  scratch.writeText("SHORT.BIN", "ab");
+  RunResult missing = scratch.runFunction([] {
+    File file;
+    openFile(file, "MARIO.prg", OpenMode::readWrite);
+  });
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.errorText, "Runtime error 2: cannot open MARIO.prg\n");
+
+  RunResult shortRead = scratch.runFunction([] {
+    File file;
+    openFile(file, "SHORT.BIN", OpenMode::readWrite);
+    char bytes[4];
+    readAt(file, 0, bytes, 4);
+  });
+  EXPECT_EQ(shortRead.exitCode, 100);
+  EXPECT_EQ(shortRead.errorText, "Runtime error 100: cannot read SHORT.BIN\n");
+}
+
+TEST(DirectoryPatterns, MatchIgnoringCaseWithTheOldDotStarRule) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.NES", "mario.nes", true},   {"*.NES", "MARIO.NES", true}, {"*.NES", "MARIO.NESX", false},
+      {"*.NES", "A.B.NES", true},     {"*.*", "README", true},      {"*.*", "a.b", true},
+      {"GAME?.NES", "GAME1.NES", true}, {"GAME?.NES", "GAME.NES", false},
+      {"*", "x", true},               {"", "x", false},             {"pkzip.exe", "PKZIP.EXE", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(FilesTest, FindEntriesFollowsTheAttributeMask) {
+  scratch_.writeText("B.NES", "bb");
+  scratch_.writeText("a.nes", "a");
+  scratch_.writeText(".hidden.nes", "h");
+  scratch_.writeText("RO.NES", "r");
+  fs::permissions("RO.NES", fs::perms::owner_read);
+  fs::create_directory("DIR.NES");
+  fs::create_directory("sub");
+  fs::create_directory_symlink("sub", "link.nes");
+  fs::create_symlink("B.NES", "FILELINK.NES");
+
+  std::vector<std::string> names;
+  for (const auto& entry : findEntries("*.NES", 0)) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.NES", "FILELINK.NES", "RO.NES", "a.nes"}));
+
+  names.clear();
+  for (const auto& entry : findEntries("*.nes", attribute::directory | attribute::hidden))
+    names.push_back(entry.name + (entry.isDirectory() ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.nes", "B.NES", "DIR.NES/", "FILELINK.NES",
+                                             "RO.NES", "a.nes"}));
+  auto entries = findEntries("B.NES", 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].size, 2);
+  EXPECT_TRUE(findEntries("RO.NES", 0).at(0).attributes & attribute::readOnly);
+  EXPECT_EQ(findSubdirectories("."), (std::vector<std::string>{"DIR.NES", "sub"}));
+  EXPECT_TRUE(findEntries("nowhere/*.NES", 0).empty());
+}
+}  // namespace
