@@ -1,0 +1,104 @@
+#include "e2e/tmux_session.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+namespace {
+std::string runCapturing(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+}  // namespace
+
+TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
+                         const std::vector<std::string>& environment) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) return;
+  static int counter = 0;
+  std::string tag = std::to_string(getpid()) + "-" + std::to_string(counter++);
+  socket_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".sock");
+  config_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".conf");
+  std::ofstream(config_) << "set -g status off\nset -g remain-on-exit on\n"
+                            "set -g default-terminal xterm-256color\nset -sg escape-time 0\n";
+  std::string env;
+  for (const auto& e : environment) env += shellQuoted(e) + " ";
+  std::string inner = "cd " + shellQuoted(directory.string()) + " && exec env " + env + command;
+  tmux("new-session -d -x 80 -y 25 " + shellQuoted(inner));
+  available_ = true;
+}
+
+TmuxSession::~TmuxSession() {
+  if (!available_) return;
+  tmux("kill-server");
+  std::error_code ignored;
+  fs::remove(socket_, ignored);
+  fs::remove(config_, ignored);
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) {
+  return runCapturing("tmux -S " + shellQuoted(socket_.string()) + " -f " +
+                      shellQuoted(config_.string()) + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys";
+  for (const auto& key : keys) arguments += " " + shellQuoted(key);
+  tmux(arguments);
+}
+
+void TmuxSession::sendLiteral(const std::string& text) { tmux("send-keys -l " + shellQuoted(text)); }
+
+std::vector<std::string> TmuxSession::screen() {
+  std::vector<std::string> lines;
+  std::istringstream in(tmux("capture-pane -p"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string TmuxSession::screenWithAttributes() { return tmux("capture-pane -p -e"); }
+
+bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (tmux("capture-pane -p").find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+int TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string state = tmux("display-message -p '#{pane_dead} #{pane_dead_status}'");
+    if (state.rfind("1 ", 0) == 0) return std::atoi(state.c_str() + 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+void TmuxSession::signalProgram(int signal) {
+  std::string pid = tmux("display-message -p '#{pane_pid}'");
+  if (!pid.empty()) kill(std::atoi(pid.c_str()), signal);
+}

@@ -1,0 +1,42 @@
+// A real terminal for end-to-end tests: a private tmux server with one
+// 80 x 25 window, status line off, that runs the built binary.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TmuxSession {
+ public:
+  // Starts `command` (run by sh) in `directory`, with `environment`
+  // ("NAME=value" entries) added.
+  TmuxSession(const std::filesystem::path& directory, const std::string& command,
+              const std::vector<std::string>& environment = {});
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys in tmux's send-keys notation ("Up", "Enter", "S") or literal text.
+  void sendKeys(const std::vector<std::string>& keys);
+  void sendLiteral(const std::string& text);
+  // The screen as plain text lines, and with the escape sequences of its attributes.
+  std::vector<std::string> screen();
+  std::string screenWithAttributes();
+  // Waits until `text` appears on the screen; false after `timeout`.
+  bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until the program has ended; its exit status, or -1 after `timeout`.
+  int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Sends a signal to the program in the pane.
+  void signalProgram(int signal);
+  bool available() const { return available_; }
+
+ private:
+  std::string tmux(const std::string& arguments);
+  std::filesystem::path socket_;
+  std::filesystem::path config_;
+  bool available_ = false;
+};
+
+// Quotes a text for sh.
+std::string shellQuoted(const std::string& text);
