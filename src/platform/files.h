@@ -60,7 +60,7 @@ void openFile(File& file, std::string_view name, OpenMode mode);
 size_t readSome(File& file, void* buffer, size_t count);  // 0 at the end
 void readExact(File& file, void* buffer, size_t count);
 void writeAll(File& file, const void* buffer, size_t count);
-void writeText(File& file, std::string_view text);
+void writeTextToFile(File& file, std::string_view text);
 void seekFile(File& file, int64_t offset);
 int64_t fileSize(File& file);
 void closeFile(File& file);

@@ -11,6 +11,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "platform/test_mode.h"
 
 namespace {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -111,6 +112,7 @@ int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
   file.name_ = std::string(name);
   file.position_ = 0;
   file.stream_ = false;
+  if (int fault = injectedFault(FileOperation::open)) return fault;
   if (name.empty()) return ioError::fileNotFound;
   std::string path = resolveFileName(name);
   struct stat info {};
@@ -144,6 +146,7 @@ int tryOpenStandardInput(File& file) {
 int tryReadSome(File& file, void* buffer, size_t count, size_t& bytesRead) {
   bytesRead = 0;
   if (!file.isOpen()) return ioError::fileNotOpen;
+  if (int fault = injectedFault(FileOperation::read)) return fault;
   auto* bytes = static_cast<char*>(buffer);
   while (bytesRead < count) {
     ssize_t n = file.stream_
@@ -168,6 +171,7 @@ int tryReadExact(File& file, void* buffer, size_t count) {
 int tryWriteAll(File& file, const void* buffer, size_t count) {
   if (!file.isOpen()) return ioError::fileNotOpen;
   if (file.stream_) return ioError::accessDenied;
+  if (int fault = injectedFault(FileOperation::write)) return fault;
   const auto* bytes = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -182,6 +186,7 @@ int tryWriteAll(File& file, const void* buffer, size_t count) {
 
 int trySeekFile(File& file, int64_t offset) {
   if (!file.isOpen()) return ioError::fileNotOpen;
+  if (int fault = injectedFault(FileOperation::seek)) return fault;
   if (offset < 0) return ioError::readFault;
   if (file.stream_) return offset == file.position_ ? 0 : ioError::accessDenied;
   file.position_ = offset;
@@ -216,7 +221,7 @@ void writeAll(File& file, const void* buffer, size_t count) {
   if (int error = tryWriteAll(file, buffer, count)) fail(error, "write", file);
 }
 
-void writeText(File& file, std::string_view text) { writeAll(file, text.data(), text.size()); }
+void writeTextToFile(File& file, std::string_view text) { writeAll(file, text.data(), text.size()); }
 
 void seekFile(File& file, int64_t offset) {
   if (int error = trySeekFile(file, offset)) fail(error, "seek", file);

@@ -29,6 +29,12 @@ void enterTestMode(TestModeSettings settings) {
 }
 
 bool inTestMode() { return active; }
+
+int injectedFault(FileOperation operation) {
+  static int counts[4] = {0, 0, 0, 0};
+  if (!active || current.fault.nth == 0 || operation != current.fault.operation) return 0;
+  return ++counts[static_cast<int>(operation)] == current.fault.nth ? current.fault.errorNumber : 0;
+}
 const TestModeSettings& testModeSettings() { return current; }
 
 ScreenSnapshot snapshotOf(const ScreenModel& model, int exitCode) {

@@ -11,11 +11,24 @@
 #include "platform/clock.h"
 #include "platform/screen_model.h"
 
+// Fault injection: the n-th file operation of a kind fails with an error number.
+enum class FileOperation { open, read, write, seek };
+
+struct FaultPlan {
+  FileOperation operation = FileOperation::open;
+  int nth = 0;  // 1 for the first; 0 injects nothing
+  int errorNumber = 0;
+};
+
 struct TestModeSettings {
   std::string keys;
   SystemDate date{2000, 1, 7, 5};
   int resultDescriptor = -1;
+  FaultPlan fault{};
 };
+
+// 0, or the error number the fault plan gives this operation.
+int injectedFault(FileOperation operation);
 
 void enterTestMode(TestModeSettings settings);
 bool inTestMode();

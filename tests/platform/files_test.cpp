@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/console.h"
 #include "platform/directory.h"
 #include "support/harness.h"
 
@@ -150,5 +151,34 @@ TEST_F(FilesTest, FindEntriesFollowsTheAttributeMask) {
   EXPECT_TRUE(findEntries("RO.NES", 0).at(0).attributes & attribute::readOnly);
   EXPECT_EQ(findSubdirectories("."), (std::vector<std::string>{"DIR.NES", "sub"}));
   EXPECT_TRUE(findEntries("nowhere/*.NES", 0).empty());
+}
+}  // namespace
+
+namespace {
+TEST(FaultInjection, TheNthOperationFailsWithTheChosenNumber) {
+  Scratch scratch;
+  scratch.writeText("A.BIN", "abcd");
+  auto readTwice = [] {
+    File file;
+    openFile(file, "A.BIN", OpenMode::readWrite);
+    char byte;
+    readAt(file, 0, &byte, 1);
+    readAt(file, 1, &byte, 1);
+    writeText("both read");
+  };
+  RunOptions failSecondRead;
+  failSecondRead.fault = {FileOperation::read, 2, 100};
+  RunResult result = scratch.runFunction(readTwice, "", failSecondRead);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read A.BIN\n");
+
+  RunOptions failOpen;
+  failOpen.fault = {FileOperation::open, 1, 4};
+  result = scratch.runFunction(readTwice, "", failOpen);
+  EXPECT_EQ(result.exitCode, 4);
+
+  result = scratch.runFunction(readTwice);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.textAt(1, 1, 9), "both read");
 }
 }  // namespace

@@ -124,7 +124,7 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
     ::close(nullInput);
     if (chdir(work_.c_str()) != 0) _exit(250);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-    enterTestMode(TestModeSettings{keys, options.date, channel[1]});
+    enterTestMode(TestModeSettings{keys, options.date, channel[1], options.fault});
     if (operation) {
       initConsole();
       (*operation)();

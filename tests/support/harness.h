@@ -18,6 +18,7 @@ struct RunOptions {
   SystemDate date{2000, 1, 7, 5};  // Friday, 7 January 2000
   std::map<std::string, std::string> environment;  // set in the child only
   int timeoutSeconds = 60;
+  FaultPlan fault{};  // a file operation that fails, for fault injection
 };
 
 struct RunResult {
