@@ -1,0 +1,84 @@
+// The built binary in a real terminal (tmux, 80 x 25) and piped.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+    directory_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  void copyDataFile() { fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat"); }
+  std::string binary() const { return shellQuoted(QUORVEX_BINARY); }
+  fs::path directory_;
+};
+
+#define REQUIRE_TMUX(session) \
+  if (!(session).available()) GTEST_SKIP() << "tmux is not installed"
+
+TEST_F(Terminal, UsageScreenIsDrawnAtTheTopLeftAndStaysAfterTheRun) {
+  copyDataFile();
+  TmuxSession session(directory_, binary());
+  REQUIRE_TMUX(session);
+  EXPECT_EQ(session.waitForExit(), 1);
+  auto lines = session.screen();
+  ASSERT_GE(lines.size(), 24u);
+  EXPECT_EQ(lines[0].rfind("╔══════Quorvex: Rom Header editor (Version 0.6.1)═", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[2], "║ USAGE:   Quorvex [switch] [filename]                                         ║");
+  EXPECT_EQ(lines[22].substr(0, 60), "║   Use -help after the options above to see detailed help");
+  EXPECT_EQ(lines[23].rfind("╚═", 0), 0u);
+  // Yellow frame and text on blue: bright yellow foreground, blue background.
+  std::string styled = session.screenWithAttributes();
+  EXPECT_NE(styled.find("93"), std::string::npos);
+  EXPECT_NE(styled.find("44"), std::string::npos);
+}
+
+TEST_F(Terminal, MissingDataFileIsReportedInRed) {
+  TmuxSession session(directory_, binary() + " i GAME.NES");
+  REQUIRE_TMUX(session);
+  EXPECT_EQ(session.waitForExit(), 1);
+  auto lines = session.screen();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Cannot open File Quorvex.dat....exiting");
+  EXPECT_NE(session.screenWithAttributes().find("31m"), std::string::npos);
+}
+
+TEST_F(Terminal, PipedRunWritesThePlainTranscript) {
+  copyDataFile();
+  std::string command = "cd " + shellQuoted(directory_.string()) + " && " + binary() +
+                        " i MISSING.NES < /dev/null | cat; exit ${PIPESTATUS:-0}";
+  FILE* pipe = popen(("bash -c " + shellQuoted(command)).c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  EXPECT_EQ(out, "The file named MISSING.NES cannot be found\n");
+}
+
+TEST_F(Terminal, PipedHelpPageKeepsItsFrameAsUtf8) {
+  copyDataFile();
+  std::string command = "cd " + shellQuoted(directory_.string()) + " && " + binary() + " j -HELP";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(out.find("║FUNCTION: Joins Pasofami files to create an iNES image"), std::string::npos) << out;
+  EXPECT_NE(out.find("╚══"), std::string::npos);
+}
+}  // namespace
