@@ -1,5 +1,7 @@
 #include "shell/operation_table.h"
 
+#include "ines/header_file.h"
+#include "ines/ines_info_screen.h"
 #include "shell/pending_operations.h"
 
 namespace {

@@ -5,18 +5,13 @@
 #pragma once
 
 void convertPasofami();
-void saveHeaderFile();
-void loadHeaderFile();
 void convertFfe();
 void editHeader();
-void showInesInfo();
 void convertToFam();
 void showPasofamiInfo();
 void showFfeFamInfo();
 void showDiskInfo();
 void rawToInes();
-void showUsage();
-void showHelpPage(char letter);
 void writeRomListing();
 void applyIpsPatch();
 void zipEachFile();
