@@ -56,7 +56,10 @@ class ScreenModel {
   // Console operations.
   void setForeground(int color);   // 16 or more: low four bits, blinking
   void setBackground(int color);   // low three bits
-  void setAttribute(uint8_t attribute) { attribute_ = attribute; }
+  void setAttribute(uint8_t attribute) {
+    attribute_ = attribute;
+    ++changeCount_;
+  }
   void clearScreen();              // current colours; cursor to 1,1
   void clearToEndOfLine();         // from the cursor, current colours
   void moveCursor(int column, int row);
@@ -66,8 +69,14 @@ class ScreenModel {
   void write(std::string_view text);
   void endLine();                  // CR LF
   void setTextMode();              // clear, standard palette and cursor, start-up attribute
-  void setCursorShape(const CursorShape& shape) { cursorShape_ = shape; }
-  void setColorRegister(int index, ColorRegister value) { palette_[index & 0xFF] = value; }
+  void setCursorShape(const CursorShape& shape) {
+    cursorShape_ = shape;
+    ++changeCount_;
+  }
+  void setColorRegister(int index, ColorRegister value) {
+    palette_[index & 0xFF] = value;
+    ++changeCount_;
+  }
 
   // Rows scrolled off the top since the model was made, oldest first, as text
   // (code page 437 bytes), and a count renderers use to draw scrolls as scrolls.
