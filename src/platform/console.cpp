@@ -230,3 +230,17 @@ void finishConsole() {
   }
   finished = true;
 }
+
+#ifdef QUORVEX_IN_PROCESS_RUNS
+void resetConsoleForInProcessRun() {
+  model = ScreenModel();
+  output = Output::none;
+  renderer.reset();
+  pending.clear();
+  presentedChanges = ~0ull;
+  lastPresentNanos = 0;
+  finished = false;
+  swallowLineFeed = false;
+  endOfInputHandler = nullptr;
+}
+#endif

@@ -27,6 +27,9 @@ void endRun(int exitCode) {
     const auto& settings = testModeSettings();
     if (settings.resultDescriptor >= 0)
       writeAllTo(settings.resultDescriptor, serializeSnapshot(snapshotOf(screen(), exitCode)));
+#ifdef QUORVEX_IN_PROCESS_RUNS
+    if (auto runEnd = inProcessRunEnd()) runEnd(exitCode);  // leaves the run; see test_mode.h
+#endif
   }
   // Open files are released by the end of the process, as the system expects.
   _exit(exitCode);

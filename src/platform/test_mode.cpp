@@ -7,6 +7,10 @@
 namespace {
 bool active = false;
 TestModeSettings current;
+std::array<int, 4> operationCounts{};
+#ifdef QUORVEX_IN_PROCESS_RUNS
+void (*runEndHook)(int) = nullptr;
+#endif
 
 template <typename T>
 void put(std::string& out, const T& value) {
@@ -25,15 +29,17 @@ bool take(const std::string& in, size_t& at, T& value) {
 void enterTestMode(TestModeSettings settings) {
   active = true;
   current = std::move(settings);
+  operationCounts = {};
   setScriptedInput(current.keys);
 }
 
 bool inTestMode() { return active; }
 
 int injectedFault(FileOperation operation) {
-  static int counts[4] = {0, 0, 0, 0};
-  if (!active || current.fault.nth == 0 || operation != current.fault.operation) return 0;
-  return ++counts[static_cast<int>(operation)] == current.fault.nth ? current.fault.errorNumber : 0;
+  if (!active) return 0;
+  int count = ++operationCounts[static_cast<int>(operation)];
+  if (current.fault.nth == 0 || operation != current.fault.operation) return 0;
+  return count == current.fault.nth ? current.fault.errorNumber : 0;
 }
 const TestModeSettings& testModeSettings() { return current; }
 
@@ -49,6 +55,7 @@ ScreenSnapshot snapshotOf(const ScreenModel& model, int exitCode) {
   s.attribute = model.attribute();
   for (int i = 0; i < 256; ++i) s.palette[i] = model.colorRegister(i);
   s.scrolledOffRows = model.scrolledOffRows();
+  s.fileOperationCounts = operationCounts;
   return s;
 }
 
@@ -62,6 +69,7 @@ std::string serializeSnapshot(const ScreenSnapshot& s) {
   put(out, s.cursorShape);
   put(out, s.attribute);
   put(out, s.palette);
+  put(out, s.fileOperationCounts);
   put(out, s.scrolledOffRows.size());
   for (const auto& row : s.scrolledOffRows) {
     put(out, row.size());
@@ -75,7 +83,7 @@ bool deserializeSnapshot(const std::string& in, ScreenSnapshot& s) {
   size_t rows = 0;
   if (!(take(in, at, s.exitCode) && take(in, at, s.cells) && take(in, at, s.cursorColumn) &&
         take(in, at, s.cursorRow) && take(in, at, s.cursorShape) && take(in, at, s.attribute) &&
-        take(in, at, s.palette) && take(in, at, rows)))
+        take(in, at, s.palette) && take(in, at, s.fileOperationCounts) && take(in, at, rows)))
     return false;
   s.scrolledOffRows.clear();
   for (size_t i = 0; i < rows; ++i) {
@@ -86,3 +94,8 @@ bool deserializeSnapshot(const std::string& in, ScreenSnapshot& s) {
   }
   return at == in.size();
 }
+
+#ifdef QUORVEX_IN_PROCESS_RUNS
+void setInProcessRunEnd(void (*runEnd)(int exitCode)) { runEndHook = runEnd; }
+void (*inProcessRunEnd())(int exitCode) { return active ? runEndHook : nullptr; }
+#endif

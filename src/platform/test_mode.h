@@ -27,7 +27,8 @@ struct TestModeSettings {
   FaultPlan fault{};
 };
 
-// 0, or the error number the fault plan gives this operation.
+// 0, or the error number the fault plan gives this operation. Every call
+// counts the operation, so a run can report how many of each it made.
 int injectedFault(FileOperation operation);
 
 void enterTestMode(TestModeSettings settings);
@@ -43,8 +44,25 @@ struct ScreenSnapshot {
   uint8_t attribute = 0;
   std::array<ColorRegister, 256> palette{};
   std::vector<std::string> scrolledOffRows;
+  // File operations of the run by kind (open, read, write, seek).
+  std::array<int, 4> fileOperationCounts{};
 };
 
 ScreenSnapshot snapshotOf(const ScreenModel& model, int exitCode);
 std::string serializeSnapshot(const ScreenSnapshot& snapshot);
 bool deserializeSnapshot(const std::string& bytes, ScreenSnapshot& snapshot);
+
+#ifdef QUORVEX_IN_PROCESS_RUNS
+// In-process runs, for the fuzz targets only. A fuzzer runs thousands of
+// whole runs in one process, so the end of a run cannot be the end of the
+// process: with a run-end hook set, endRun calls it after the console is
+// finished, and the hook (the fuzz target's own code) leaves the run, for
+// instance by throwing an object only it catches. The system's code itself
+// neither throws nor catches. The build defines QUORVEX_IN_PROCESS_RUNS only
+// for the fuzzing copy of the library, so the shipped program has no hook to
+// set, and the hook acts only in test mode.
+void setInProcessRunEnd(void (*runEnd)(int exitCode));
+void (*inProcessRunEnd())(int exitCode);
+// Puts the console back as a fresh process has it, before the next run.
+void resetConsoleForInProcessRun();
+#endif
