@@ -24,7 +24,6 @@ void showDiskInfo() { notBuiltYet("showDiskInfo"); }
 void rawToInes() { notBuiltYet("rawToInes"); }
 void showUsage() { notBuiltYet("showUsage"); }
 void writeRomListing() { notBuiltYet("writeRomListing"); }
-void applyIpsPatch() { notBuiltYet("applyIpsPatch"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }
 void showHelpPage(char) { notBuiltYet("showHelpPage"); }

@@ -18,6 +18,5 @@ void rawToInes();
 void showUsage();
 void showHelpPage(char letter);
 void writeRomListing();
-void applyIpsPatch();
 void zipEachFile();
 void unzipEachFile();
