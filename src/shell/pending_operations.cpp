@@ -23,7 +23,6 @@ void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
 void showDiskInfo() { notBuiltYet("showDiskInfo"); }
 void rawToInes() { notBuiltYet("rawToInes"); }
 void showUsage() { notBuiltYet("showUsage"); }
-void writeRomListing() { notBuiltYet("writeRomListing"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }
 void showHelpPage(char) { notBuiltYet("showHelpPage"); }

@@ -17,6 +17,5 @@ void showDiskInfo();
 void rawToInes();
 void showUsage();
 void showHelpPage(char letter);
-void writeRomListing();
 void zipEachFile();
 void unzipEachFile();
