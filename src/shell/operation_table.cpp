@@ -1,5 +1,8 @@
 #include "shell/operation_table.h"
 
+#include "info/disk_info.h"
+#include "info/ffe_fam_info.h"
+#include "info/pasofami_info.h"
 #include "shell/pending_operations.h"
 
 namespace {

@@ -18,9 +18,6 @@ void convertFfe() { notBuiltYet("convertFfe"); }
 void editHeader() { notBuiltYet("editHeader"); }
 void showInesInfo() { notBuiltYet("showInesInfo"); }
 void convertToFam() { notBuiltYet("convertToFam"); }
-void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }
-void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
-void showDiskInfo() { notBuiltYet("showDiskInfo"); }
 void rawToInes() { notBuiltYet("rawToInes"); }
 void showUsage() { notBuiltYet("showUsage"); }
 void writeRomListing() { notBuiltYet("writeRomListing"); }
