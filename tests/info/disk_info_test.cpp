@@ -178,9 +178,10 @@ TEST(DiskInfo, PagesOfFourteenBlocks) {
       {20, std::string("\0H", 2), page(0, 14), true},
       {28, "YN", page(14, 14), true},
       {29, "YY", page(28, 1), true},
-      // Up to 43 blocks the third page holds the rest, on rows 7 to 21.
-      {42, "YY", page(28, 14), false},
-      {43, "YY", page(28, 15), false},
+      // Up to 43 blocks the third page holds the rest, on rows 7 to 21
+      // (the prompt row keeps the earlier prompt).
+      {42, "YY", page(28, 14), true},
+      {43, "YY", page(28, 15), true},
       // A longer side keeps every page to rows 7 to 20: the third page ends
       // with a prompt of its own, so no block reaches row 21.
       {44, "YY", page(28, 14), true},
