@@ -1,5 +1,10 @@
 #include "shell/operation_table.h"
 
+#include "ines/header_file.h"
+#include "ines/ines_info_screen.h"
+#include "info/disk_info.h"
+#include "info/ffe_fam_info.h"
+#include "info/pasofami_info.h"
 #include "shell/pending_operations.h"
 
 namespace {

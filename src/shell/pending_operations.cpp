@@ -12,17 +12,9 @@ namespace {
 }  // namespace
 
 void convertPasofami() { notBuiltYet("convertPasofami"); }
-void saveHeaderFile() { notBuiltYet("saveHeaderFile"); }
-void loadHeaderFile() { notBuiltYet("loadHeaderFile"); }
 void convertFfe() { notBuiltYet("convertFfe"); }
 void editHeader() { notBuiltYet("editHeader"); }
-void showInesInfo() { notBuiltYet("showInesInfo"); }
 void convertToFam() { notBuiltYet("convertToFam"); }
-void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }
-void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
-void showDiskInfo() { notBuiltYet("showDiskInfo"); }
 void rawToInes() { notBuiltYet("rawToInes"); }
-void showUsage() { notBuiltYet("showUsage"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }
-void showHelpPage(char) { notBuiltYet("showHelpPage"); }

@@ -5,17 +5,9 @@
 #pragma once
 
 void convertPasofami();
-void saveHeaderFile();
-void loadHeaderFile();
 void convertFfe();
 void editHeader();
-void showInesInfo();
 void convertToFam();
-void showPasofamiInfo();
-void showFfeFamInfo();
-void showDiskInfo();
 void rawToInes();
-void showUsage();
-void showHelpPage(char letter);
 void zipEachFile();
 void unzipEachFile();
