@@ -11,17 +11,13 @@ namespace {
 }
 }  // namespace
 
-void convertPasofami() { notBuiltYet("convertPasofami"); }
 void saveHeaderFile() { notBuiltYet("saveHeaderFile"); }
 void loadHeaderFile() { notBuiltYet("loadHeaderFile"); }
-void convertFfe() { notBuiltYet("convertFfe"); }
 void editHeader() { notBuiltYet("editHeader"); }
 void showInesInfo() { notBuiltYet("showInesInfo"); }
-void convertToFam() { notBuiltYet("convertToFam"); }
 void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }
 void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
 void showDiskInfo() { notBuiltYet("showDiskInfo"); }
-void rawToInes() { notBuiltYet("rawToInes"); }
 void showUsage() { notBuiltYet("showUsage"); }
 void writeRomListing() { notBuiltYet("writeRomListing"); }
 void applyIpsPatch() { notBuiltYet("applyIpsPatch"); }

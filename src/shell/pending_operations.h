@@ -4,17 +4,13 @@
 // away when the last one has moved.
 #pragma once
 
-void convertPasofami();
 void saveHeaderFile();
 void loadHeaderFile();
-void convertFfe();
 void editHeader();
 void showInesInfo();
-void convertToFam();
 void showPasofamiInfo();
 void showFfeFamInfo();
 void showDiskInfo();
-void rawToInes();
 void showUsage();
 void showHelpPage(char letter);
 void writeRomListing();
