@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -80,6 +81,9 @@ void initConsole() {
     return;
   }
   startTerminal();
+  // A reader that goes away (a pipe into head) must not kill the run before
+  // it has restored the terminal; the writes just fail.
+  signal(SIGPIPE, SIG_IGN);
   if (outputIsTerminal()) {
     output = Output::terminal;
     startRenderer();

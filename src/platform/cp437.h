@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The UTF-8 form of one code page 437 byte (0x00 and 0x20 are a blank).
+// The UTF-8 form of one code page 437 byte (0x00, 0x20 and 0xFF are a blank).
 std::string_view cp437ToUtf8(uint8_t byte);
 
 // A whole text of code page 437 bytes as UTF-8.

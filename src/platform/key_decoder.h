@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Scan codes of the keys without a character.
@@ -33,11 +34,15 @@ class KeyDecoder {
  public:
   KeyDecoder();  // the built-in xterm, VT220, linux console and rxvt sequences
 
-  // Adds a sequence (from the terminal's terminfo entry) for a scan code.
+  // Adds a sequence (from the terminal's terminfo entry) for a scan code. It
+  // replaces a built-in one of the same bytes; a sequence that does not begin
+  // with ESC, or is ESC alone, is ignored so that plain keys stay themselves.
   void addSequence(const std::string& sequence, uint8_t scanCode);
 
   // Decodes the key at the start of `data` (size > 0). A byte that begins no
-  // known sequence is a key of its own.
+  // known sequence is a key of its own (0x7F, Backspace, is 8; 0x00, Ctrl-@,
+  // is 0 and 3 as on the original console). A complete escape sequence that
+  // names no key is consumed with no characters.
   DecodedKey decode(const uint8_t* data, size_t size) const;
 
   // Decodes without waiting for more: a partial sequence is taken byte by byte.
@@ -48,5 +53,11 @@ class KeyDecoder {
     std::string sequence;
     uint8_t scanCode;
   };
+  // The scan code of exactly these bytes, or -1.
+  int scanCodeOf(std::string_view sequence) const;
+  // The key of a complete CSI or SS3 sequence: as known, or with its
+  // modifier parameters dropped; no key when neither is known.
+  DecodedKey keyOfSequence(std::string_view sequence) const;
+
   std::vector<Entry> entries_;
 };

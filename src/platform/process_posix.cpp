@@ -87,6 +87,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   if (child == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
     int error = 0;
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) error = errno;
     if (error == 0) {

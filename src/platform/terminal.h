@@ -21,13 +21,17 @@ void restoreTerminalMode();
 int pendingSignal();
 
 // Around a child program: the terminal in its own mode, SIGINT and SIGQUIT
-// ignored by this process while the child runs, and back again after.
+// ignored by this process while the child runs, and back again after. The
+// child must set both back to their defaults before exec: an ignored signal
+// stays ignored across exec.
 void suspendTerminalForChild();
 void resumeTerminalAfterChild();
 
 // Test mode: input comes from these bytes instead of standard input, and the
 // end of them is the end of input.
 void setScriptedInput(std::string bytes);
+// Back to standard input, with nothing left unread (for tests of the reading).
+void clearScriptedInput();
 
 // Reads one key character: a plain character, or 0 and then (on the next
 // call) the scan code. Returns -1 at the end of input and -2 when a

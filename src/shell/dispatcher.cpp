@@ -11,9 +11,11 @@
 #include "shell/console_screen.h"
 #include "shell/data_file.h"
 #include "shell/format_detection.h"
+#include "shell/help_pages.h"
 #include "shell/operation_table.h"
 #include "shell/pending_operations.h"
 #include "shell/run_state.h"
+#include "shell/usage_screen.h"
 
 namespace {
 char optionLetterOf(const char* argument) {

@@ -11,16 +11,8 @@ namespace {
 }
 }  // namespace
 
-void saveHeaderFile() { notBuiltYet("saveHeaderFile"); }
-void loadHeaderFile() { notBuiltYet("loadHeaderFile"); }
 void editHeader() { notBuiltYet("editHeader"); }
-void showInesInfo() { notBuiltYet("showInesInfo"); }
-void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }
-void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
-void showDiskInfo() { notBuiltYet("showDiskInfo"); }
-void showUsage() { notBuiltYet("showUsage"); }
 void writeRomListing() { notBuiltYet("writeRomListing"); }
 void applyIpsPatch() { notBuiltYet("applyIpsPatch"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }
-void showHelpPage(char) { notBuiltYet("showHelpPage"); }

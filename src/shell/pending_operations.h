@@ -4,15 +4,7 @@
 // away when the last one has moved.
 #pragma once
 
-void saveHeaderFile();
-void loadHeaderFile();
 void editHeader();
-void showInesInfo();
-void showPasofamiInfo();
-void showFfeFamInfo();
-void showDiskInfo();
-void showUsage();
-void showHelpPage(char letter);
 void writeRomListing();
 void applyIpsPatch();
 void zipEachFile();

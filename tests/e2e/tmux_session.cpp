@@ -40,11 +40,16 @@ TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
   std::string tag = std::to_string(getpid()) + "-" + std::to_string(counter++);
   socket_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".sock");
   config_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".conf");
-  std::ofstream(config_) << "set -g status off\nset -g remain-on-exit on\n"
+  std::ofstream(config_) << "set -g status off\n"
                             "set -g default-terminal xterm-256color\nset -sg escape-time 0\n";
   std::string env;
   for (const auto& e : environment) env += shellQuoted(e) + " ";
-  std::string inner = "cd " + shellQuoted(directory.string()) + " && exec env " + env + command;
+  status_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".status");
+  // The pane stays open after the program ends: output still buffered in the
+  // terminal when its last process exits can be lost, and the screen is what
+  // the tests read. The exit status goes to a file.
+  std::string inner = "cd " + shellQuoted(directory.string()) + " && env " + env + command +
+                      "; echo $? > " + shellQuoted(status_.string()) + "; exec sleep 3600";
   tmux("new-session -d -x 80 -y 25 " + shellQuoted(inner));
   available_ = true;
 }
@@ -55,6 +60,7 @@ TmuxSession::~TmuxSession() {
   std::error_code ignored;
   fs::remove(socket_, ignored);
   fs::remove(config_, ignored);
+  fs::remove(status_, ignored);
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) {
@@ -91,8 +97,9 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
 int TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string state = tmux("display-message -p '#{pane_dead} #{pane_dead_status}'");
-    if (state.rfind("1 ", 0) == 0) return std::atoi(state.c_str() + 2);
+    std::ifstream in(status_);
+    int status = -1;
+    if (in >> status) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;

@@ -35,6 +35,7 @@ class TmuxSession {
   std::string tmux(const std::string& arguments);
   std::filesystem::path socket_;
   std::filesystem::path config_;
+  std::filesystem::path status_;
   bool available_ = false;
 };
 

@@ -1,0 +1,267 @@
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive before its
+// bytes count as keys of their own.
+constexpr int partialSequenceWaitMilliseconds = 50;
+
+// What the signal handler and restoreTerminalMode touch is plain data:
+// both may run at any moment, a signal handler included.
+volatile sig_atomic_t receivedSignal = 0;
+termios startupMode;
+bool haveStartupMode = false;  // standard input is a terminal and its mode is saved
+volatile sig_atomic_t rawModeOn = 0;
+
+bool childRunning = false;
+bool rawModeBeforeChild = false;
+struct sigaction interruptBeforeChild;
+struct sigaction quitBeforeChild;
+
+bool scripted = false;
+std::string unreadBytes;   // read from the input but not yet decoded
+int pendingScanCode = -1;  // the second character of an extended key
+
+KeyDecoder& decoder() {
+  static KeyDecoder keyDecoder;
+  return keyDecoder;
+}
+
+void loadTerminfoKeys(KeyDecoder& keyDecoder);  // at the end of this file
+
+void recordSignal(int signalNumber) {
+  if (receivedSignal == 0) receivedSignal = signalNumber;
+}
+
+void saveStartupMode() {
+  if (!haveStartupMode && isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &startupMode) == 0) {
+    haveStartupMode = true;
+  }
+}
+
+void enterRawMode() {
+  saveStartupMode();
+  if (!haveStartupMode || rawModeOn) return;
+  termios raw = startupMode;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+  // CR stays CR (Enter), and Ctrl-S and Ctrl-Q are keys, not flow control.
+  raw.c_iflag &= ~(ICRNL | IXON);
+  // ISIG stays on so Ctrl-C ends the run as Ctrl-Break did. Ctrl-Z and
+  // Ctrl-Backslash become keys: a stopped or dumped run would leave the
+  // terminal raw.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  rawModeOn = 1;  // set first, so that a signal arriving now still restores
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0 && errno == EINTR) {
+  }
+}
+
+// Waits up to `timeoutMilliseconds` (-1: without limit) for input and appends
+// what arrives to unreadBytes. Returns the number of bytes read, 0 for a
+// timeout or the end of input, -2 when a terminating signal has arrived.
+int readMoreBytes(int timeoutMilliseconds) {
+  sigset_t terminating;
+  sigemptyset(&terminating);
+  sigaddset(&terminating, SIGINT);
+  sigaddset(&terminating, SIGTERM);
+  sigaddset(&terminating, SIGHUP);
+  for (;;) {
+    // The signals are blocked from the check until pselect waits, which
+    // unblocks them atomically: a signal in between cannot be missed.
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &terminating, &previous);
+    if (receivedSignal != 0) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      return -2;
+    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    timespec timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
+    int ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                        timeoutMilliseconds < 0 ? nullptr : &timeout, &previous);
+    int waitError = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready < 0) {
+      if (waitError == EINTR) continue;  // the loop's check tells a terminating signal
+      return 0;                          // standard input is unusable: its end
+    }
+    if (ready == 0) return 0;
+
+    char bytes[256];
+    ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      unreadBytes.append(bytes, static_cast<size_t>(count));
+      return static_cast<int>(count);
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return 0;  // end of input, or a read error that ends it
+  }
+}
+
+}  // namespace
+
+bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+void terminalSize(int& columns, int& rows) {
+  columns = 80;
+  rows = 25;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+}
+
+void startTerminal() {
+  saveStartupMode();
+
+  struct sigaction action {};
+  action.sa_handler = recordSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting read must return so the run can end
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    sigaction(signalNumber, nullptr, &before);
+    // A signal ignored at start (nohup, a background job) stays ignored.
+    if (before.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
+  }
+
+  loadTerminfoKeys(decoder());
+}
+
+void restoreTerminalMode() {
+  if (!haveStartupMode || !rawModeOn) return;
+  int savedErrno = errno;  // may run in a signal handler
+  rawModeOn = 0;
+  while (tcsetattr(STDIN_FILENO, TCSANOW, &startupMode) != 0 && errno == EINTR) {
+  }
+  errno = savedErrno;
+}
+
+int pendingSignal() { return receivedSignal; }
+
+void suspendTerminalForChild() {
+  if (childRunning) return;
+  childRunning = true;
+  rawModeBeforeChild = rawModeOn != 0;
+  restoreTerminalMode();
+  // Ctrl-C and Ctrl-Backslash belong to the child; the child itself must set these
+  // back to their defaults before exec, since ignored signals survive exec.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &interruptBeforeChild);
+  sigaction(SIGQUIT, &ignore, &quitBeforeChild);
+}
+
+void resumeTerminalAfterChild() {
+  if (!childRunning) return;
+  childRunning = false;
+  sigaction(SIGINT, &interruptBeforeChild, nullptr);
+  sigaction(SIGQUIT, &quitBeforeChild, nullptr);
+  if (rawModeBeforeChild) enterRawMode();
+}
+
+void setScriptedInput(std::string bytes) {
+  scripted = true;
+  unreadBytes = std::move(bytes);
+  pendingScanCode = -1;
+}
+
+void clearScriptedInput() {
+  scripted = false;
+  unreadBytes.clear();
+  pendingScanCode = -1;
+}
+
+int readKeyCharacter() {
+  if (pendingScanCode >= 0) {
+    int scanCode = pendingScanCode;
+    pendingScanCode = -1;
+    return scanCode;
+  }
+  if (!scripted) enterRawMode();
+
+  for (;;) {
+    if (unreadBytes.empty()) {
+      if (scripted) return -1;
+      int got = readMoreBytes(-1);
+      if (got == -2 || (got == 0 && receivedSignal != 0)) return -2;
+      if (got == 0) return -1;
+      continue;
+    }
+
+    auto data = reinterpret_cast<const uint8_t*>(unreadBytes.data());
+    DecodedKey key = decoder().decode(data, unreadBytes.size());
+    if (key.status == DecodeStatus::partial) {
+      // A scripted input has all its bytes already; a terminal gets a moment.
+      int got = scripted ? 0 : readMoreBytes(partialSequenceWaitMilliseconds);
+      if (got == -2) return -2;
+      if (got > 0) continue;
+      key = decoder().decodeFinal(data, unreadBytes.size());
+    }
+    unreadBytes.erase(0, key.consumed);
+    if (key.characterCount == 0) continue;  // an unknown sequence: no key
+    if (key.characterCount == 2) pendingScanCode = key.characters[1];
+    return key.characters[0];
+  }
+}
+
+// term.h defines a macro for every capability name (columns, lines, ...), so
+// it is included after all the code that could meet one of them.
+#ifdef QUORVEX_HAVE_TERMINFO
+#include <term.h>
+
+namespace {
+
+void loadTerminfoKeys(KeyDecoder& keyDecoder) {
+  const char* terminalType = std::getenv("TERM");
+  if (terminalType == nullptr || *terminalType == '\0') return;
+  int error = 0;  // given, so that setupterm prints nothing
+  if (setupterm(terminalType, STDOUT_FILENO, &error) != 0) return;
+
+  struct KeyCapability {
+    const char* name;
+    uint8_t scanCode;
+  };
+  static constexpr KeyCapability keyCapabilities[] = {
+      {"kcuu1", scan::up},     {"kcud1", scan::down},   {"kcub1", scan::left},
+      {"kcuf1", scan::right},  {"kich1", scan::insert}, {"kdch1", scan::del},
+      {"khome", scan::home},   {"kend", scan::end},     {"kpp", scan::pageUp},
+      {"knp", scan::pageDown}, {"kf1", scan::f1},       {"kf2", scan::f1 + 1},
+      {"kf3", scan::f1 + 2},   {"kf4", scan::f1 + 3},   {"kf5", scan::f1 + 4},
+      {"kf6", scan::f1 + 5},   {"kf7", scan::f1 + 6},   {"kf8", scan::f1 + 7},
+      {"kf9", scan::f1 + 8},   {"kf10", scan::f10},     {"kf11", scan::f11},
+      {"kf12", scan::f12},
+  };
+  for (const KeyCapability& capability : keyCapabilities) {
+    const char* sequence = tigetstr(capability.name);
+    // tigetstr gives (char*)-1 for a name that is not a string capability.
+    if (sequence != nullptr && sequence != reinterpret_cast<const char*>(-1)) {
+      keyDecoder.addSequence(sequence, capability.scanCode);
+    }
+  }
+  del_curterm(cur_term);
+}
+
+}  // namespace
+#else
+namespace {
+void loadTerminfoKeys(KeyDecoder&) {}
+}  // namespace
+#endif

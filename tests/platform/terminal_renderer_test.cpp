@@ -1,0 +1,595 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// Colours as a terminal holds them: -1 is its default; 30..37, 90..97 and
+// 40..47 the 16-colour codes; 24-bit colours are 0x1000000 | 0xRRGGBB.
+struct Style {
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+  bool operator==(const Style&) const = default;
+};
+
+constexpr int trueColorTag = 0x1000000;
+
+// A small terminal that understands the controls the renderer may send and
+// records any other as a problem, so a test can compare what a terminal
+// would show with the model.
+struct FakeTerminal {
+  struct Shown {
+    std::string glyph = " ";
+    Style style;
+  };
+
+  int columns, rows;
+  std::vector<std::vector<Shown>> cells;
+  int cursorColumn = 1, cursorRow = 1;
+  int regionTop = 1, regionBottom;
+  Style style;
+  bool autowrap = true;
+  bool cursorVisible = true;
+  int cursorStyle = 0;
+  std::vector<std::string> problems;
+
+  FakeTerminal(int columns, int rows)
+      : columns(columns), rows(rows), cells(rows, std::vector<Shown>(columns)), regionBottom(rows) {
+    // What was there before the run.
+    for (auto& row : cells) std::fill(row.begin(), row.end(), Shown{"$", Style{31, 44, false}});
+  }
+
+  Shown& at(int column, int row) { return cells[row - 1][column - 1]; }
+
+  void feed(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      const auto byte = static_cast<uint8_t>(bytes[i]);
+      if (byte == 0x1B) {
+        i = control(bytes, i);
+      } else if (byte == '\r') {
+        cursorColumn = 1;
+        ++i;
+      } else if (byte == '\n') {
+        lineFeed();
+        ++i;
+      } else if (byte < 0x20 || byte == 0x7F) {
+        problems.push_back("control byte " + std::to_string(byte));
+        ++i;
+      } else {
+        const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        glyph(bytes.substr(i, length));
+        i += length;
+      }
+    }
+  }
+
+  void glyph(std::string_view text) {
+    if (autowrap) problems.push_back("glyph written with autowrap on");
+    at(cursorColumn, cursorRow) = Shown{std::string(text), style};
+    if (cursorColumn < columns) ++cursorColumn;  // autowrap off: the last column stays
+  }
+
+  void lineFeed() {
+    if (cursorRow != regionBottom) {
+      if (cursorRow < rows) ++cursorRow;
+      return;
+    }
+    for (int row = regionTop; row < regionBottom; ++row) cells[row - 1] = cells[row];
+    // Blanks in the current background, as most terminals scroll.
+    cells[regionBottom - 1].assign(columns, Shown{" ", Style{-1, style.background, false}});
+  }
+
+  size_t control(std::string_view bytes, size_t i) {
+    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      problems.push_back("escape without [");
+      return i + 1;
+    }
+    size_t k = i + 2;
+    bool privateMode = k < bytes.size() && bytes[k] == '?';
+    if (privateMode) ++k;
+    std::vector<int> parameters;
+    std::string number;
+    auto isParameter = [](char c) { return (c >= '0' && c <= '9') || c == ';'; };
+    while (k < bytes.size() && isParameter(bytes[k])) {
+      if (bytes[k] == ';') {
+        parameters.push_back(number.empty() ? -1 : std::stoi(number));
+        number.clear();
+      } else {
+        number += bytes[k];
+      }
+      ++k;
+    }
+    if (!number.empty() || !parameters.empty()) {
+      parameters.push_back(number.empty() ? -1 : std::stoi(number));
+    }
+    const bool space = k < bytes.size() && bytes[k] == ' ';
+    if (space) ++k;
+    if (k >= bytes.size()) {
+      problems.push_back("control cut off");
+      return k;
+    }
+    const char final = bytes[k];
+    auto parameter = [&](size_t index, int fallback) {
+      return index < parameters.size() && parameters[index] > 0 ? parameters[index] : fallback;
+    };
+    const std::string name = std::string(privateMode ? "?" : "") + (space ? " " : "") + final;
+    if (name == "H") {
+      cursorRow = std::clamp(parameter(0, 1), 1, rows);
+      cursorColumn = std::clamp(parameter(1, 1), 1, columns);
+    } else if (name == "J" && parameter(0, 0) == 2) {
+      for (auto& row : cells) row.assign(columns, Shown{" ", Style{-1, style.background, false}});
+    } else if (name == "m") {
+      selectGraphicRendition(parameters.empty() ? std::vector<int>{0} : parameters);
+    } else if (name == "r") {
+      regionTop = parameter(0, 1);
+      regionBottom = std::min(parameter(1, rows), rows);
+      cursorColumn = cursorRow = 1;
+    } else if ((name == "?h" || name == "?l") && (parameter(0, 0) == 7 || parameter(0, 0) == 25)) {
+      (parameter(0, 0) == 7 ? autowrap : cursorVisible) = name == "?h";
+    } else if (name == " q") {
+      cursorStyle = parameter(0, 0);
+    } else {
+      problems.push_back("unexpected control " + std::string(bytes.substr(i + 1, k - i)));
+    }
+    return k + 1;
+  }
+
+  void selectGraphicRendition(const std::vector<int>& parameters) {
+    for (size_t k = 0; k < parameters.size(); ++k) {
+      const int p = std::max(parameters[k], 0);
+      if (p == 0) {
+        style = Style{};
+      } else if (p == 5) {
+        style.blink = true;
+      } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+        style.foreground = p;
+      } else if (p >= 40 && p <= 47) {
+        style.background = p;
+      } else if ((p == 38 || p == 48) && k + 4 < parameters.size() && parameters[k + 1] == 2) {
+        const int rgb = parameters[k + 2] << 16 | parameters[k + 3] << 8 | parameters[k + 4];
+        (p == 38 ? style.foreground : style.background) = trueColorTag | rgb;
+        k += 4;
+      } else {
+        problems.push_back("unexpected SGR " + std::to_string(p));
+      }
+    }
+  }
+};
+
+constexpr int dosToSgr[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+int trueColorOf(int textColor, const ScreenModel& model) {
+  const ColorRegister& reg = model.colorRegister(colorRegisterOfTextColor(textColor));
+  auto scale = [](int component) { return (component * 255 + 31) / 63; };
+  return trueColorTag | scale(reg.red) << 16 | scale(reg.green) << 8 | scale(reg.blue);
+}
+
+Style expectedStyle(uint8_t attribute, const ScreenModel& model, ColorDepth depth) {
+  auto standard = [&model](int index) {
+    return model.colorRegister(index) == standardColorRegister(index);
+  };
+  if (attribute == 0x07 && (depth == ColorDepth::sixteen || (standard(0) && standard(7)))) {
+    return {};
+  }
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const bool blink = (attribute & 0x80) != 0;
+  if (depth == ColorDepth::sixteen) return {dosToSgr[foreground], dosToSgr[background] + 10, blink};
+  return {trueColorOf(foreground, model), trueColorOf(background, model), blink};
+}
+
+// The terminal shows the model's top-left, blanks beyond it, and the cursor.
+void expectShows(const FakeTerminal& terminal, const ScreenModel& model, ColorDepth depth) {
+  EXPECT_EQ(std::vector<std::string>{}, terminal.problems);
+  int wrongCells = 0;
+  for (int row = 1; row <= terminal.rows; ++row) {
+    for (int column = 1; column <= terminal.columns; ++column) {
+      FakeTerminal::Shown wanted;
+      if (row <= screenRows && column <= screenColumns) {
+        const Cell& cell = model.cell(column, row);
+        wanted = {std::string(cp437ToUtf8(cell.character)),
+                  expectedStyle(cell.attribute, model, depth)};
+      }
+      const FakeTerminal::Shown& shown = terminal.cells[row - 1][column - 1];
+      if (shown.glyph != wanted.glyph || !(shown.style == wanted.style)) {
+        if (++wrongCells <= 3) {
+          ADD_FAILURE() << "cell " << column << "," << row << " shows '" << shown.glyph << "' "
+                        << shown.style.foreground << "/" << shown.style.background
+                        << " instead of '" << wanted.glyph << "' " << wanted.style.foreground
+                        << "/" << wanted.style.background;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(0, wrongCells);
+  EXPECT_EQ(std::min(model.cursorColumn(), terminal.columns), terminal.cursorColumn);
+  EXPECT_EQ(std::min(model.cursorRow(), terminal.rows), terminal.cursorRow);
+  EXPECT_EQ(!model.cursorShape().off, terminal.cursorVisible);
+  if (!model.cursorShape().off) {
+    EXPECT_EQ(3, terminal.cursorStyle);  // underline
+  }
+}
+
+// A renderer and the terminal it draws on, started as the console starts it.
+struct Screen {
+  ColorDepth depth;
+  TerminalRenderer renderer;
+  FakeTerminal terminal;
+
+  Screen(ColorDepth depth, int columns, int rows)
+      : depth(depth), renderer(depth, columns, rows), terminal(columns, rows) {
+    terminal.feed(renderer.begin());
+  }
+
+  std::string draw(const ScreenModel& model) {
+    std::string out;
+    renderer.render(model, out);
+    terminal.feed(out);
+    return out;
+  }
+};
+
+// The framed banner: white and yellow on blue.
+void drawBanner(ScreenModel& model) {
+  model.setBackground(1);
+  model.setForeground(15);
+  model.clearScreen();
+  model.setForeground(14);
+  model.write("\xC9" + std::string(78, '\xCD') + "\xBB");
+  for (int row = 2; row <= 23; ++row) {
+    model.moveCursor(1, row);
+    model.write("\xBA");
+    model.moveCursor(80, row);
+    model.write("\xBA");
+  }
+  model.moveCursor(1, 24);
+  model.write("\xC8" + std::string(78, '\xCD') + "\xBC");
+  model.setForeground(12);
+  model.moveCursor(8, 1);
+  model.write("Quorvex: Rom Header editor (Version 0.6.1)");
+  model.setForeground(15);
+}
+
+// Lines "line 1" .. "line n" written one below the other, as a batch job writes.
+void writeLines(ScreenModel& model, int first, int last) {
+  for (int n = first; n <= last; ++n) {
+    model.write("line " + std::to_string(n));
+    if (n < last) model.endLine();
+  }
+}
+
+const ColorDepth bothDepths[] = {ColorDepth::sixteen, ColorDepth::trueColor};
+
+TEST(TerminalRenderer, BeginClearsTheNormalScreenWithAutowrapOff) {
+  TerminalRenderer renderer(ColorDepth::sixteen, 80, 25);
+  const std::string begin = renderer.begin();
+  EXPECT_NE(std::string::npos, begin.find("\x1b[2J"));
+  EXPECT_NE(std::string::npos, begin.find("\x1b[?7l"));
+  for (const char* alternateScreen : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
+    EXPECT_EQ(std::string::npos, begin.find(alternateScreen));
+  }
+  FakeTerminal terminal(100, 30);
+  terminal.feed(begin);
+  EXPECT_EQ(std::vector<std::string>{}, terminal.problems);
+  EXPECT_FALSE(terminal.autowrap);
+  for (const auto& row : terminal.cells) {
+    for (const auto& cell : row) {
+      ASSERT_EQ(" ", cell.glyph);
+      ASSERT_EQ(Style{}, cell.style);
+    }
+  }
+  EXPECT_EQ(1, terminal.cursorColumn);
+  EXPECT_EQ(1, terminal.cursorRow);
+}
+
+TEST(TerminalRenderer, TheBlankStartScreenCostsOnlyTheCursorShape) {
+  for (ColorDepth depth : bothDepths) {
+    Screen screen(depth, 80, 25);
+    ScreenModel model;
+    EXPECT_EQ("\x1b[?25h\x1b[3 q", screen.draw(model));
+    expectShows(screen.terminal, model, depth);
+  }
+}
+
+TEST(TerminalRenderer, FramesShowTheModelInEverySizeAndDepth) {
+  const struct {
+    int columns, rows;
+  } sizes[] = {{80, 25}, {40, 10}, {100, 30}, {80, 24}};
+  for (ColorDepth depth : bothDepths) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                   (depth == ColorDepth::trueColor ? " 24-bit" : " 16 colours"));
+      Screen screen(depth, size.columns, size.rows);
+      ScreenModel model;
+      drawBanner(model);
+      screen.draw(model);
+      expectShows(screen.terminal, model, depth);
+
+      // Text in every attribute, blinking ones included, over the banner.
+      for (int attribute = 0; attribute < 256; ++attribute) {
+        model.moveCursor(3 + attribute % 64, 3 + attribute / 64);
+        model.setAttribute(static_cast<uint8_t>(attribute));
+        model.write(std::string(1, static_cast<char>(attribute)));
+      }
+      model.setCursorShape({6, 7, true});
+      screen.draw(model);
+      expectShows(screen.terminal, model, depth);
+
+      model.setAttribute(0x4F);
+      model.moveCursor(5, 8);
+      model.clearToEndOfLine();
+      model.write("Runtime error");
+      model.setCursorShape({5, 6, false});
+      screen.draw(model);
+      expectShows(screen.terminal, model, depth);
+
+      model.setTextMode();
+      model.moveCursor(80, 25);
+      screen.draw(model);
+      expectShows(screen.terminal, model, depth);
+    }
+  }
+}
+
+TEST(TerminalRenderer, OnlyChangesAreSent) {
+  for (ColorDepth depth : bothDepths) {
+    Screen screen(depth, 80, 25);
+    ScreenModel model;
+    drawBanner(model);
+    model.moveCursor(3, 3);
+    const size_t wholeFrame = screen.draw(model).size();
+    EXPECT_GT(wholeFrame, 2000u);
+
+    EXPECT_EQ("", screen.draw(model));
+
+    // One new glyph where the cursor stands: a move, the colours, the glyph.
+    model.moveCursor(40, 12);
+    model.write("X");
+    const std::string oneCell = screen.draw(model);
+    EXPECT_LE(oneCell.size(), depth == ColorDepth::sixteen ? 20u : 45u) << oneCell;
+    EXPECT_NE(std::string::npos, oneCell.find("\x1b[12;40H"));
+    expectShows(screen.terminal, model, depth);
+
+    // Moving the cursor costs a move only.
+    model.moveCursor(2, 20);
+    EXPECT_EQ("\x1b[20;2H", screen.draw(model));
+
+    // Writing the glyph a cell already shows changes nothing on the terminal.
+    model.moveCursor(40, 12);
+    model.write("X");
+    model.moveCursor(2, 20);
+    EXPECT_EQ("", screen.draw(model));
+  }
+}
+
+TEST(TerminalRenderer, SixteenColourCodes) {
+  const struct {
+    uint8_t attribute;
+    const char* sgr;
+  } cases[] = {
+      {0x1E, "\x1b[0;93;44m"},    // yellow on blue
+      {0x1F, "\x1b[0;97;44m"},    // white on blue
+      {0x04, "\x1b[0;31;40m"},    // red
+      {0x06, "\x1b[0;33;40m"},    // brown
+      {0x08, "\x1b[0;90;40m"},    // dark grey
+      {0x70, "\x1b[0;30;47m"},    // black on light grey
+      {0x84, "\x1b[0;31;40;5m"},  // blinking red, the completion colour
+      {0xF1, "\x1b[0;34;47;5m"},  // blink with background 7, not 15
+      {0x87, "\x1b[0;37;40;5m"},  // the start-up colours blinking are not the default
+      {0x07, ""},                 // the terminal's own colours, already in force
+  };
+  for (const auto& c : cases) {
+    Screen screen(ColorDepth::sixteen, 80, 25);
+    ScreenModel model;
+    model.setAttribute(c.attribute);
+    model.write("A");
+    EXPECT_EQ(std::string(c.sgr) + "A\x1b[?25h\x1b[3 q", screen.draw(model)) << int{c.attribute};
+  }
+}
+
+TEST(TerminalRenderer, TrueColourFromTheColourRegisters) {
+  const struct {
+    uint8_t attribute;
+    const char* sgr;
+  } cases[] = {
+      {0x1F, "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},
+      {0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},  // brown is register 20
+      {0x9E, "\x1b[0;38;2;255;255;85;48;2;0;0;170;5m"},
+      {0x08, "\x1b[0;38;2;85;85;85;48;2;0;0;0m"},
+      {0x07, ""},
+  };
+  for (const auto& c : cases) {
+    Screen screen(ColorDepth::trueColor, 80, 25);
+    ScreenModel model;
+    model.setAttribute(c.attribute);
+    model.write("A");
+    EXPECT_EQ(std::string(c.sgr) + "A\x1b[?25h\x1b[3 q", screen.draw(model)) << int{c.attribute};
+  }
+}
+
+TEST(TerminalRenderer, TheFadeShowsStepByStepInTrueColourOnly) {
+  for (ColorDepth depth : bothDepths) {
+    Screen screen(depth, 80, 25);
+    ScreenModel model;
+    drawBanner(model);
+    screen.draw(model);
+    for (int step = 1; step <= 64; ++step) {
+      for (int index = 0; index < 256; ++index) {
+        ColorRegister reg = model.colorRegister(index);
+        for (uint8_t* component : {&reg.red, &reg.green, &reg.blue}) {
+          if (*component < 63) ++*component;
+        }
+        model.setColorRegister(index, reg);
+      }
+      const std::string frame = screen.draw(model);
+      if (depth == ColorDepth::sixteen || step == 64) {
+        EXPECT_EQ("", frame) << "step " << step;
+      } else {
+        EXPECT_GT(frame.size(), 2000u) << "step " << step;
+      }
+      if (step % 16 == 1) expectShows(screen.terminal, model, depth);
+    }
+    expectShows(screen.terminal, model, depth);
+    if (depth == ColorDepth::trueColor) {
+      EXPECT_EQ((Style{trueColorTag | 0xFFFFFF, trueColorTag | 0xFFFFFF, false}),
+                screen.terminal.at(30, 10).style);
+    }
+  }
+}
+
+TEST(TerminalRenderer, StartupColoursAreTheDefaultOnlyWhileTheirRegistersAreStandard) {
+  Screen screen(ColorDepth::trueColor, 80, 25);
+  ScreenModel model;
+  model.write("ready");
+  screen.draw(model);
+  EXPECT_EQ(Style{}, screen.terminal.at(1, 1).style);
+
+  model.setColorRegister(7, {63, 63, 63});
+  screen.draw(model);
+  expectShows(screen.terminal, model, ColorDepth::trueColor);
+  EXPECT_EQ((Style{trueColorTag | 0xFFFFFF, trueColorTag, false}), screen.terminal.at(1, 1).style);
+
+  model.setColorRegister(7, standardColorRegister(7));
+  model.setColorRegister(0, {0, 0, 10});  // 10 of 63 is 40 of 255
+  screen.draw(model);
+  expectShows(screen.terminal, model, ColorDepth::trueColor);
+  EXPECT_EQ((Style{trueColorTag | 0xAAAAAA, trueColorTag | 0x000028, false}),
+            screen.terminal.at(80, 25).style);
+
+  model.setColorRegister(0, standardColorRegister(0));
+  screen.draw(model);
+  expectShows(screen.terminal, model, ColorDepth::trueColor);
+  EXPECT_EQ(Style{}, screen.terminal.at(80, 25).style);
+}
+
+TEST(TerminalRenderer, ASmallTerminalShowsTheTopLeftOnly) {
+  Screen screen(ColorDepth::sixteen, 40, 10);
+  ScreenModel model;
+  for (int row = 1; row <= 25; ++row) {
+    model.moveCursor(1, row);
+    for (int column = 1; column <= 80; ++column) {
+      model.setAttribute(static_cast<uint8_t>(row * 16 + column % 16));
+      model.write(std::string(1, static_cast<char>('A' + (row + column) % 26)));
+    }
+  }
+  model.moveCursor(60, 20);
+  const std::string frame = screen.draw(model);
+  expectShows(screen.terminal, model, ColorDepth::sixteen);
+  EXPECT_EQ(std::string::npos, frame.find("\x1b[11;")) << "a row below the terminal";
+  EXPECT_LT(frame.size(), 400u * 13) << "cells beyond the terminal were sent";
+}
+
+TEST(TerminalRenderer, AScrollIsDrawnAsAScroll) {
+  const struct {
+    int columns, rows;
+    const char* region;
+  } sizes[] = {{80, 25, "\x1b[1;25r"}, {100, 30, "\x1b[1;25r"}, {40, 10, "\x1b[1;10r"}};
+  for (ColorDepth depth : bothDepths) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+      Screen screen(depth, size.columns, size.rows);
+      ScreenModel model;
+      model.setAttribute(0x1F);
+      model.clearScreen();
+      writeLines(model, 1, 25);
+      screen.draw(model);
+
+      model.endLine();
+      model.write("line 26");
+      const std::string oneLine = screen.draw(model);
+      EXPECT_NE(std::string::npos, oneLine.find(size.region));
+      EXPECT_EQ(1, std::count(oneLine.begin(), oneLine.end(), '\n'));
+      // The new row (80 blue blanks and its text) and a little control.
+      EXPECT_LT(oneLine.size(), 200u) << oneLine;
+      expectShows(screen.terminal, model, depth);
+
+      model.endLine();
+      writeLines(model, 27, 29);
+      const std::string threeLines = screen.draw(model);
+      EXPECT_EQ(3, std::count(threeLines.begin(), threeLines.end(), '\n'));
+      EXPECT_LT(threeLines.size(), 600u);
+      expectShows(screen.terminal, model, depth);
+
+      // More than a screenful at once is drawn anew, without a scroll.
+      model.endLine();
+      writeLines(model, 30, 60);
+      const std::string manyLines = screen.draw(model);
+      EXPECT_EQ(0, std::count(manyLines.begin(), manyLines.end(), '\n'));
+      expectShows(screen.terminal, model, depth);
+    }
+  }
+}
+
+TEST(TerminalRenderer, ScrollingInColourLeavesNoColouredBlanksBehind) {
+  // The last colour sent is blue; the scrolled-in row must still be the
+  // default blanks that the renderer remembers.
+  Screen screen(ColorDepth::sixteen, 80, 25);
+  ScreenModel model;
+  writeLines(model, 1, 24);
+  model.endLine();
+  model.setAttribute(0x1F);
+  model.write("blue");
+  model.setAttribute(0x07);
+  screen.draw(model);
+  model.endLine();
+  screen.draw(model);
+  expectShows(screen.terminal, model, ColorDepth::sixteen);
+}
+
+TEST(TerminalRenderer, CursorControls) {
+  Screen screen(ColorDepth::sixteen, 80, 25);
+  ScreenModel model;
+  screen.draw(model);
+
+  model.moveCursor(34, 12);
+  EXPECT_EQ("\x1b[12;34H", screen.draw(model));
+  model.setCursorShape({6, 7, true});
+  EXPECT_EQ("\x1b[?25l", screen.draw(model));
+  EXPECT_FALSE(screen.terminal.cursorVisible);
+  model.setCursorShape({5, 6, false});
+  EXPECT_EQ("\x1b[?25h\x1b[3 q", screen.draw(model));
+  EXPECT_TRUE(screen.terminal.cursorVisible);
+  EXPECT_EQ(3, screen.terminal.cursorStyle);
+}
+
+TEST(TerminalRenderer, FinishHandsTheTerminalBack) {
+  Screen screen(ColorDepth::sixteen, 80, 25);
+  ScreenModel model;
+  drawBanner(model);
+  model.setCursorShape({6, 7, true});
+  model.moveCursor(1, 24);
+  screen.draw(model);
+
+  const std::string finish = screen.renderer.finish(model);
+  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[24;1H\r\n", finish);
+  screen.terminal.feed(finish);
+  EXPECT_TRUE(screen.terminal.autowrap);
+  EXPECT_TRUE(screen.terminal.cursorVisible);
+  EXPECT_EQ(0, screen.terminal.cursorStyle);
+  EXPECT_EQ(Style{}, screen.terminal.style);
+  EXPECT_EQ(1, screen.terminal.cursorColumn);
+  EXPECT_EQ(25, screen.terminal.cursorRow);
+  EXPECT_EQ("╚", screen.terminal.at(1, 24).glyph);  // the last screen stays
+
+  // On a smaller terminal the prompt goes below its last row.
+  TerminalRenderer small(ColorDepth::sixteen, 40, 10);
+  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[10;1H\r\n", small.finish(model));
+}
+
+TEST(TerminalRenderer, ColourDepthFromTheEnvironment) {
+  EXPECT_EQ(ColorDepth::trueColor, colorDepthFromEnvironment("truecolor"));
+  EXPECT_EQ(ColorDepth::trueColor, colorDepthFromEnvironment("24bit"));
+  for (const char* other : {"", "256color", "yes", "truecolour"}) {
+    EXPECT_EQ(ColorDepth::sixteen, colorDepthFromEnvironment(other)) << other;
+  }
+  EXPECT_EQ(ColorDepth::sixteen, colorDepthFromEnvironment(nullptr));
+}
+
+}  // namespace
