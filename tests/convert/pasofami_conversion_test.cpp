@@ -74,6 +74,19 @@ TEST(PasofamiSplit, ImageWithoutChrLeavesNoCharacterFile) {
   EXPECT_EQ(result.textAt(3, 4, 17), "PRG Data:   16384");
 }
 
+TEST(PasofamiSplit, ImageWithoutPrgGivesAnEmptyProgramFile) {
+  Scratch scratch;
+  Bytes image = makeInesImage({.prgBanks = 0, .chrBanks = 1, .title = "CHR ONLY"});
+  scratch.write("GAME.NES", image);
+  RunResult result = scratch.run({"s", "GAME.NES"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(scratch.read("GAME.prg").empty());
+  EXPECT_EQ(scratch.read("GAME.chr"), slice(image, 16, 8192));
+  EXPECT_EQ(scratch.read("GAME.nam"), footerOf("CHR ONLY"));
+  EXPECT_EQ(result.textAt(3, 5, 17), "CHR Data:    8192");
+  EXPECT_EQ(result.textAt(72, 22, 4), "100%");
+}
+
 TEST(PasofamiSplit, ImageShorterThanItsHeaderClaimsIsARefusedRead) {
   struct Case {
     const char* what;
