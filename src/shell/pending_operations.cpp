@@ -11,10 +11,6 @@ namespace {
 }
 }  // namespace
 
-void convertPasofami() { notBuiltYet("convertPasofami"); }
-void convertFfe() { notBuiltYet("convertFfe"); }
 void editHeader() { notBuiltYet("editHeader"); }
-void convertToFam() { notBuiltYet("convertToFam"); }
-void rawToInes() { notBuiltYet("rawToInes"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }

@@ -4,10 +4,6 @@
 // away when the last one has moved.
 #pragma once
 
-void convertPasofami();
-void convertFfe();
 void editHeader();
-void convertToFam();
-void rawToInes();
 void zipEachFile();
 void unzipEachFile();
