@@ -1,5 +1,7 @@
 #include "shell/dispatcher.h"
 
+#include "batch/ips_patcher.h"
+#include "batch/rom_listing.h"
 #include "external/emulator_slot.h"
 
 #include <string>

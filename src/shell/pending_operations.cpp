@@ -11,15 +11,6 @@ namespace {
 }
 }  // namespace
 
-void convertPasofami() { notBuiltYet("convertPasofami"); }
-void convertFfe() { notBuiltYet("convertFfe"); }
 void editHeader() { notBuiltYet("editHeader"); }
-void convertToFam() { notBuiltYet("convertToFam"); }
-void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }
-void showFfeFamInfo() { notBuiltYet("showFfeFamInfo"); }
-void showDiskInfo() { notBuiltYet("showDiskInfo"); }
-void rawToInes() { notBuiltYet("rawToInes"); }
-void writeRomListing() { notBuiltYet("writeRomListing"); }
-void applyIpsPatch() { notBuiltYet("applyIpsPatch"); }
 void zipEachFile() { notBuiltYet("zipEachFile"); }
 void unzipEachFile() { notBuiltYet("unzipEachFile"); }

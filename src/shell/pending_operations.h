@@ -4,15 +4,6 @@
 // away when the last one has moved.
 #pragma once
 
-void convertPasofami();
-void convertFfe();
 void editHeader();
-void convertToFam();
-void showPasofamiInfo();
-void showFfeFamInfo();
-void showDiskInfo();
-void rawToInes();
-void writeRomListing();
-void applyIpsPatch();
 void zipEachFile();
 void unzipEachFile();
