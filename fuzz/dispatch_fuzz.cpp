@@ -133,12 +133,15 @@ void checkDataFile() {
   std::string after = workFile(dataFile::name);
   const std::string& before = freshDataFile();
   require(after.size() == before.size(), "the data file keeps its size");
+  if (after == before) return;
   bool editorReachable = option == 'e' || option == 's' || option == 'c' || option == 'r';
-  for (size_t i = 0; i < before.size(); ++i) {
-    bool inSlot = static_cast<int64_t>(i) >= dataFile::emulatorSlotOffset &&
-                  static_cast<int64_t>(i) < dataFile::emulatorSlotOffset + dataFile::emulatorSlotLength;
-    if (after[i] != before[i]) require(editorReachable && inSlot, "the data file changes only in its slot");
-  }
+  require(editorReachable, "only the editor writes the data file");
+  // Compared as whole pieces: a loop over every byte would be instrumented.
+  const auto slotStart = static_cast<size_t>(dataFile::emulatorSlotOffset);
+  const auto slotEnd = slotStart + static_cast<size_t>(dataFile::emulatorSlotLength);
+  require(after.compare(0, slotStart, before, 0, slotStart) == 0 &&
+              after.compare(slotEnd, std::string::npos, before, slotEnd, std::string::npos) == 0,
+          "the data file changes only in its slot");
 }
 
 void checkInputs(const Plan& plan) {

@@ -9,6 +9,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "batch/rom_listing.h"
+#include "info/disk_game_table.h"
+#include "info/pasofami_info.h"
 #include "platform/console.h"
 #include "platform/test_mode.h"
 #include "shell/data_file.h"
@@ -66,13 +69,24 @@ void writeFile(const std::string& name, const std::string& bytes) {
   if (!out) abort();
 }
 
+// Every global of the system, as a fresh process has it. A global added to
+// the system belongs here too, or state leaks from one run into the next.
+void resetSystemState() {
+  run = RunState();
+  listingEntries.clear();
+  diskGameRecord = DiskGameRecord();
+  prmSettings = PrmSettings();
+  pasofamiInfo = PasofamiInfo();
+  pasofamiTitle = {' '};
+}
+
 void startRun(const std::vector<InputFile>& files, const std::string& keys) {
   prepareDirectories();
   emptyWorkDirectory();
   writeFile(dataFile::name, freshDataFile());
   for (const auto& file : files) writeFile(file.name, file.bytes);
   resetConsoleForInProcessRun();
-  run = RunState();
+  resetSystemState();
   enterTestMode(TestModeSettings{keys, SystemDate{2000, 1, 7, 5}, -1, FaultPlan{}});
   setInProcessRunEnd(leaveRun);
 }
@@ -105,8 +119,9 @@ int runInProcess(const WholeRun& wholeRun) {
   }
 }
 
-int runOperationInProcess(const std::vector<InputFile>& files, void (*operation)()) {
-  startRun(files, "");
+int runOperationInProcess(const std::vector<InputFile>& files, void (*operation)(),
+                          const std::string& keys) {
+  startRun(files, keys);
   try {
     initConsole();
     operation();

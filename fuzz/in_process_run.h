@@ -26,7 +26,8 @@ int runInProcess(const WholeRun& wholeRun);
 // Runs one operation of the system in the same frame instead of the
 // dispatcher (the console started, the files written, the image bound by the
 // caller); returns the exit code, 0 when the operation returned.
-int runOperationInProcess(const std::vector<InputFile>& files, void (*operation)());
+int runOperationInProcess(const std::vector<InputFile>& files, void (*operation)(),
+                          const std::string& keys = "");
 
 // A file of the working directory after the run; empty when missing.
 std::string workFile(const std::string& name);

@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 using Bytes = std::string;
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, bytes] : images) put(root / "fuzz_ines_image", name, bytes);
 
   // i: the selector byte first (even: one image, odd: a Pasofami set).
-  for (const auto& [name, bytes] : images) put(root / "fuzz_dispatch_i", name, "\x00" + bytes);
+  for (const auto& [name, bytes] : images) put(root / "fuzz_dispatch_i", name, "\x00"s + bytes);
   for (const auto& [name, bytes] : others) put(root / "fuzz_dispatch_i", name, Bytes(1, '\0') + bytes);
   put(root / "fuzz_dispatch_i", "pasofami", "\x01" + pasofamiSet(true));
   put(root / "fuzz_dispatch_i", "pasofami-partial", "\x01" + pasofamiSet(false));
@@ -214,6 +215,32 @@ int main(int argc, char** argv) {
       {"trailing", "PATCH" + ipsRecord(1, "A") + "EOF" + ipsRecord(2, "B")},
   };
   for (const auto& [name, patch] : patches) put(root / "fuzz_dispatch_p", name, joined({target, patch}));
+
+  // The readers on their own.
+  for (const auto& [name, patch] : patches)
+    if (patch.rfind("PATCH", 0) == 0) put(root / "fuzz_ips_reader", name, "\x07" + patch.substr(5));
+  for (const char* name : {"disk", "disk-pages", "disk-past-end"}) {
+    put(root / "fuzz_disk_blocks", name, others.at(name));
+    put(root / "fuzz_disk_blocks", std::string(name) + "-no", joined({others.at(name), "n"}));
+  }
+  put(root / "fuzz_disk_blocks", "many-blocks", joined({diskImage(50, 2, 50, "ZEL"), "YYYY"}));
+  put(root / "fuzz_fam_fields", "fam", "\x00"s + others.at("fam"));
+  put(root / "fuzz_fam_fields", "fam-short", "\x00"s + others.at("fam-short"));
+  put(root / "fuzz_fam_fields", "ffe", "\x01" + others.at("ffe"));
+  put(root / "fuzz_settings_file", "written-by-split", settingsText('V', 'M'));
+  put(root / "fuzz_settings_file", "every-setting",
+      joined({"VXXN1 M1INZSLNB            S", text(footerOf("SETTINGS SEED")), Bytes(16384, '\0'),
+              Bytes(8192, '\0')}));
+  put(root / "fuzz_settings_file", "short", joined({"HT", Bytes(3, '\0') + "NUL TITLE"}));
+
+  // Screen operations: text with control bytes, colours, registers, frames.
+  // Each operation is a byte (its number mod 10) and its arguments.
+  put(root / "fuzz_screen_output", "text",
+      "\x50\x19\x01"s + "\x00\x10"s + "Hello\r\n\x08\x07\x1b[31m\xc9\xcd" + "\x09\x01\x8c\x09\x02\x01\x09");
+  put(root / "fuzz_screen_output", "scroll", "\x50\x19\x00"s + Bytes(30, '\x08') + "\x09\x04\x09");
+  put(root / "fuzz_screen_output", "small-terminal",
+      "\x27\x0a\x01"s + "\x03\x50\x19" + "\x00\x05"s + "abcde" + "\x07\x05\x06\x01\x09" +
+          "\x06\x07\x3f\x00\x3f\x09"s);
 
   put(root / "fuzz_dispatch_l", "two", joined({images.at("nrom"), images.at("no-footer")}));
   put(root / "fuzz_dispatch_l", "mixed",

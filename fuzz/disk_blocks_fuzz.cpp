@@ -1,0 +1,32 @@
+// The Disk System screen's walk over the file blocks of an arbitrary disk
+// image: the image, then after "|QV|" the answers to the page prompts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "in_process_run.h"
+#include "info/disk_info.h"
+#include "platform/files.h"
+#include "shell/run_state.h"
+
+namespace {
+void showDisk() {
+  run.ImageFileName = "GAME.FDS";
+  run.FormatTag = "FDS";
+  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
+  run.ImageFileSize = fileSize(run.ImageFile);
+  showDiskInfo();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 20) return -1;
+  auto parts = splitParts(data, size, 2);
+  std::string keys = parts.size() > 1 ? parts[1] : std::string(20, 'Y');
+  int exitCode = runOperationInProcess({{"GAME.FDS", parts[0]}}, showDisk, keys);
+  // The screen ends through quitProgram; an image that ends before a
+  // promised block header ends with the read error report.
+  require(exitCode == 1 || exitCode == 100, "the disk screen ends orderly or with a read error");
+  require(workFile("GAME.FDS") == parts[0], "the disk image is only read");
+  return 0;
+}

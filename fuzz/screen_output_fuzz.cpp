@@ -1,0 +1,119 @@
+// What reaches the user's terminal, whatever the screens hold: arbitrary
+// screen operations (bytes written as text, colours, cursor moves and
+// shapes, colour registers, scrolls) rendered frame by frame for a terminal
+// of any size, and the transcript of a piped run. Text from files (titles,
+// disk file names, typed names) must never reach the terminal as controls:
+// the only controls in the output are the renderer's own CSI sequences and
+// line ends, and the rest is valid UTF-8 without C1 controls.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "in_process_run.h"
+#include "platform/screen_model.h"
+#include "platform/terminal_renderer.h"
+#include "platform/transcript.h"
+
+namespace {
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  bool more() const { return at < size; }
+  uint8_t next() { return at < size ? data[at++] : 0; }
+};
+
+// Length of the valid UTF-8 character at `s[i]` that is not a C1 control, or 0.
+size_t utf8Length(const std::string& s, size_t i) {
+  auto byte = [&](size_t k) { return k < s.size() ? static_cast<uint8_t>(s[k]) : 0; };
+  uint8_t b = byte(i);
+  auto continuation = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
+  if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) return (b == 0xC2 && byte(i + 1) < 0xA0) ? 0 : 2;
+  if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) return 3;
+  if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) return 4;
+  return 0;
+}
+
+// Terminal output: CSI sequences, CR, LF, printable ASCII and UTF-8.
+void checkTerminalBytes(const std::string& out) {
+  for (size_t i = 0; i < out.size();) {
+    auto b = static_cast<uint8_t>(out[i]);
+    if (b == 0x1B) {
+      require(i + 1 < out.size() && out[i + 1] == '[', "every escape starts a CSI sequence");
+      size_t k = i + 2;
+      while (k < out.size() && ((out[k] >= '0' && out[k] <= '9') || out[k] == ';' || out[k] == '?')) ++k;
+      if (k < out.size() && out[k] == ' ') ++k;
+      require(k < out.size() && out[k] >= 0x40 && out[k] <= 0x7E, "a CSI sequence has its final byte");
+      i = k + 1;
+    } else if (b == '\r' || b == '\n' || (b >= 0x20 && b < 0x7F)) {
+      ++i;
+    } else {
+      size_t length = utf8Length(out, i);
+      require(length > 0, "no control byte and no broken UTF-8 reaches the terminal");
+      i += length;
+    }
+  }
+}
+
+void checkTranscript(const std::string& out) {
+  for (size_t i = 0; i < out.size();) {
+    auto b = static_cast<uint8_t>(out[i]);
+    if (b == '\n' || (b >= 0x20 && b < 0x7F)) {
+      ++i;
+    } else {
+      size_t length = utf8Length(out, i);
+      require(length > 0, "a transcript holds text and line ends only");
+      i += length;
+    }
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 65536) return -1;
+  Reader in{data, size};
+  int columns = 1 + in.next() % 160;
+  int rows = 1 + in.next() % 60;
+  ColorDepth depth = (in.next() & 1) ? ColorDepth::trueColor : ColorDepth::sixteen;
+
+  ScreenModel model;
+  TerminalRenderer renderer(depth, columns, rows);
+  std::string out = renderer.begin();
+  while (in.more()) {
+    switch (in.next() % 10) {
+      case 0: {
+        std::string text;
+        for (int n = in.next() % 48; n > 0; --n) text.push_back(static_cast<char>(in.next()));
+        model.write(text);
+        break;
+      }
+      case 1: model.setForeground(in.next()); break;
+      case 2: model.setBackground(in.next()); break;
+      case 3: {
+        int column = in.next();  // positions off the screen included
+        model.moveCursor(column, in.next() % 32);
+        break;
+      }
+      case 4: model.clearScreen(); break;
+      case 5: model.clearToEndOfLine(); break;
+      case 6: {
+        int index = in.next();
+        model.setColorRegister(index, ColorRegister{uint8_t(in.next() % 64), uint8_t(in.next() % 64),
+                                                    uint8_t(in.next() % 64)});
+        break;
+      }
+      case 7: {
+        int start = in.next() % 16;
+        model.setCursorShape(CursorShape{start, in.next() % 16, (in.next() & 1) != 0});
+        break;
+      }
+      case 8: model.endLine(); break;
+      case 9: renderer.render(model, out); break;
+    }
+  }
+  renderer.render(model, out);
+  out += renderer.finish(model);
+  checkTerminalBytes(out);
+  checkTranscript(transcriptOf(model));
+  return 0;
+}
