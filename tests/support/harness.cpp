@@ -127,6 +127,7 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
     ::close(inputFile);
     if (chdir(work_.c_str()) != 0) _exit(250);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (options.inChild) options.inChild();
     enterTestMode(TestModeSettings{keys, options.date, channel[1], options.fault});
     if (operation) {
       initConsole();

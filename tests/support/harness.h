@@ -20,6 +20,8 @@ struct RunOptions {
   int timeoutSeconds = 60;
   FaultPlan fault{};  // a file operation that fails, for fault injection
   std::filesystem::path standardInput;  // the file the run reads as standard input; none: /dev/null
+  // Runs in the child just before the run: limits, identity, signal dispositions.
+  std::function<void()> inChild;
 };
 
 struct RunResult {
