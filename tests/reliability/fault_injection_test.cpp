@@ -24,7 +24,9 @@ struct FaultCase {
   Files inputs;                         // written before the run, compared after it
   std::vector<std::string> arguments;
   std::string keys;
-  std::vector<std::string> ownMessages;  // what the operation's own checks may show
+  // What the operation's own checks may show: their messages, or for a
+  // member it may do without, the screen that shows it left out.
+  std::vector<std::string> ownMessages;
 };
 
 constexpr const char* kindNames[] = {"open", "read", "write", "seek"};
@@ -38,22 +40,101 @@ const std::vector<std::string> startupMessages = {
     "Cannot open File Quorvex.dat....exiting", "cannot be found", "is an unsupported file format"};
 
 std::vector<uint8_t> image(int prg, int chr, std::optional<std::string> title = "FAULT GAME",
-                           bool trainer = false) {
-  return makeInesImage({.prgBanks = prg, .chrBanks = chr, .control1 = uint8_t(trainer ? 0x04 : 0x01),
-                        .trainer = trainer, .title = title});
+                           bool trainer = false, uint8_t mapperBits = 0) {
+  return makeInesImage({.prgBanks = prg, .chrBanks = chr,
+                        .control1 = uint8_t((trainer ? 0x04 : 0x01) | mapperBits), .trainer = trainer, .title = title});
 }
 
+std::vector<uint8_t> ffeImage() {
+  std::vector<uint8_t> bytes(512 + 8192, 0);
+  bytes[8] = 0xAA;
+  bytes[9] = 0xBB;
+  for (size_t i = 512; i < bytes.size(); ++i) bytes[i] = patternByte(static_cast<int64_t>(i));
+  return bytes;
+}
+
+std::vector<uint8_t> famImage() {
+  std::vector<uint8_t> bytes(61900, 0);
+  bytes[0] = 0x02, bytes[2] = 0x0D;
+  const std::string fields = "*NINTENDO-HVC*";
+  std::copy(fields.begin(), fields.end(), bytes.begin() + 61825);
+  std::copy_n("QQQ", 3, bytes.begin() + 61840);
+  std::copy_n("SMB", 3, bytes.begin() + 61865);
+  return bytes;
+}
+
+// A disk side with three blocks of 40 bytes.
+std::vector<uint8_t> diskImage() {
+  std::vector<uint8_t> bytes(64, 0);
+  std::copy_n("ZEL", 3, bytes.begin() + 1);
+  bytes[63] = 3;
+  for (uint8_t i = 0; i < 3; ++i) {
+    std::vector<uint8_t> header = {3, i, 0, 'F', 'I', 'L', 'E', ' ', ' ', ' ', ' ', 0, 0, 40, 0, i};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.insert(bytes.end(), 40, i);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ipsPatch() {
+  std::vector<uint8_t> patch = bytesOf("PATCH");
+  auto record = [&](uint32_t offset, const std::string& data) {
+    patch.insert(patch.end(), {uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset),
+                               uint8_t(data.size() >> 8), uint8_t(data.size())});
+    patch.insert(patch.end(), data.begin(), data.end());
+  };
+  record(16, "PATCHED");
+  record(30000, "FAR");  // past the end of the target: it grows
+  patch.insert(patch.end(), {0, 0, 4, 0, 0, 0, 9, 0x7E});  // a run of nine bytes at 4
+  for (char c : std::string("EOF")) patch.push_back(static_cast<uint8_t>(c));
+  return patch;
+}
+
+const std::vector<std::string> joinMessages = {"CHR File Not found.......", "Name File Not found.......",
+                                               "Header File Not found......."};
+
 std::vector<FaultCase> faultCases() {
+  const auto program = image(1, 1);
   return {
       {"data file at start-up (usage screen)", {}, {}, "", {}},
       {"i, image with a footer", {{"GAME.NES", image(1, 1)}}, {"i", "GAME.NES"}, "", {}},
       {"i, image without a footer", {{"GAME.NES", image(1, 0, std::nullopt)}}, {"i", "GAME.NES"}, "", {}},
+      {"i, Pasofami set",
+       {{"GAME.prg", std::vector<uint8_t>(16384, 1)}, {"GAME.chr", std::vector<uint8_t>(8192, 2)},
+        {"GAME.nam", footerOf("SET TITLE")}, {"GAME.prm", bytesOf("VXXN1 M1INZSLNB")}},
+       {"i", "GAME.prg"},
+       "",
+       {"Pasofami Config File", "Pasofami Program File", "Character Size         0 ( 0 x  8kb pages)",
+        "Image Title" + std::string(62, ' ')}},
+      {"i, FFE image", {{"GAME.FFE", ffeImage()}}, {"i", "GAME.FFE"}, "", {}},
+      {"i, FAM image", {{"GAME.FAM", famImage()}}, {"i", "GAME.FAM"}, "", {}},
+      {"i, disk image", {{"GAME.FDS", diskImage()}}, {"i", "GAME.FDS"}, "", {}},
       {"v", {{"GAME.NES", image(1, 1)}}, {"v", "GAME.NES"}, "", {}},
       {"o",
        {{"GAME.NES", image(1, 1)}, {"GAME.hdr", {'N', 'E', 'S', 0x1A, 2, 2, 0x30, 0x10, 0, 0, 0, 0, 0, 0, 0, 0}}},
        {"o", "GAME.NES"},
        "",
        {"File (GAME.hdr) does not exist."}},
+      {"s, split with a trainer", {{"GAME.NES", image(1, 1, "SPLIT", true)}}, {"s", "GAME.NES"}, "", {}},
+      {"s, split without a footer", {{"GAME.NES", image(1, 0, std::nullopt)}}, {"s", "GAME.NES"}, "", {}},
+      {"s, join",
+       {{"GAME.prg", std::vector<uint8_t>(16384, 1)}, {"GAME.chr", std::vector<uint8_t>(8192, 2)},
+        {"GAME.nam", footerOf("JOINED")}, {"GAME.700", std::vector<uint8_t>(512, 3)}},
+       {"s", "GAME.prg"},
+       "W",
+       joinMessages},
+      {"c, iNES to FFE", {{"GAME.NES", image(1, 1)}}, {"c", "GAME.NES"}, "", {}},
+      {"c, FFE to iNES", {{"GAME.FFE", ffeImage()}}, {"c", "GAME.FFE"}, "W", {}},
+      {"r", {{"GAME.RAW", std::vector<uint8_t>(2048, 0x5C)}}, {"r", "GAME.RAW"}, "W", {}},
+      {"f, case A1", {{"GAME.NES", image(1, 1)}}, {"f", "GAME.NES"}, "", {}},
+      {"f, case C1 with template block B", {{"GAME.NES", image(8, 1, "FAM", false, 0x10)}}, {"f", "GAME.NES"}, "", {}},
+      {"p", {{"GAME.BIN", std::vector<uint8_t>(20000, 0x21)}, {"GAME.IPS", ipsPatch()}},
+       {"p", "GAME.BIN", "GAME.IPS"}, "", {}},
+      {"l",
+       {{"B.NES", image(1, 1)}, {"A.NES", image(1, 0, std::nullopt)}, {"C.NES", image(2, 0, "THIRD")}},
+       {"l"},
+       "",
+       {}},
   };
 }
 
@@ -119,7 +200,8 @@ TEST(OperationFaults, EveryFileStepOfEveryOperationFailsCleanly) {
     ASSERT_FALSE(clean.result.timedOut);
     ASSERT_EQ(clean.result.errorText, "") << "the clean run itself fails";
     // The steps of the start-up and the detection alone: a failed
-    // signature read there only means "no match", and the run goes on.
+    // signature read there only means "no match", and a Pasofami name
+    // needs no open file, so the run goes on.
     std::vector<std::string> detectionOnly = {"x"};
     if (c.arguments.size() > 1 && c.arguments[0] != "p" && c.arguments[0] != "l")
       detectionOnly.push_back(c.arguments[1]);
@@ -144,8 +226,7 @@ TEST(OperationFaults, EveryFileStepOfEveryOperationFailsCleanly) {
         }
         bool ownCheck = r.exitCode == 1 && r.errorText.empty() &&
                         (screenShows(r, c.ownMessages) || screenShows(r, startupMessages));
-        bool probe = (k == 1 || k == 3) && n <= prelude[k] && r.errorText.empty() &&
-                     (r.exitCode == 0 || r.exitCode == 1);
+        bool probe = n <= prelude[k] && r.errorText.empty() && (r.exitCode == 0 || r.exitCode == 1);
         EXPECT_TRUE(reported || ownCheck || probe)
             << "exit " << r.exitCode << ", stderr: " << r.errorText << "\n"
             << testing::PrintToString(r.lines());
