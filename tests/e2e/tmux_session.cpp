@@ -105,6 +105,12 @@ int TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   return -1;
 }
 
+std::string TmuxSession::paneFormat(const std::string& format) {
+  std::string value = tmux("display-message -p " + shellQuoted(format));
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
+}
+
 void TmuxSession::signalProgram(int signal) {
   std::string pid = tmux("display-message -p '#{pane_pid}'");
   if (!pid.empty()) kill(std::atoi(pid.c_str()), signal);

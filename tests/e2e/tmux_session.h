@@ -29,6 +29,8 @@ class TmuxSession {
   int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Sends a signal to the program in the pane.
   void signalProgram(int signal);
+  // A tmux format expanded for the pane, for instance "#{cursor_flag}".
+  std::string paneFormat(const std::string& format);
   bool available() const { return available_; }
 
  private:

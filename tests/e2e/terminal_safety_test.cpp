@@ -1,0 +1,162 @@
+// Terminal safety in a real terminal: a run ended by SIGINT, SIGTERM or
+// SIGHUP while it waits for a key leaves the terminal as it found it (the
+// same stty settings, cursor visible, attributes reset), and exits with
+// 128 + the signal's number.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A disk side of 20 small blocks: the screen waits at the page prompt.
+std::vector<unsigned char> diskOfTwentyBlocks() {
+  std::vector<unsigned char> bytes(64, 0);
+  bytes[1] = 'Z', bytes[2] = 'E', bytes[3] = 'L';
+  bytes[63] = 20;
+  for (unsigned char i = 0; i < 20; ++i) {
+    std::vector<unsigned char> header = {3, i, 0, 'F', 'I', 'L', 'E', ' ', ' ', ' ', ' ', 0, 0, 4, 0, 0};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.insert(bytes.end(), 4, i);
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> inesImage() {
+  std::vector<unsigned char> image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0};
+  image.resize(16 + 16384 + 8192, 0);
+  image.resize(image.size() + 128, ' ');
+  return image;
+}
+
+// True when `text` holds nothing but SGR sequences that switch attributes
+// off or back to the default colours.
+bool onlyResets(const std::string& text) {
+  static const std::vector<std::string> resets = {"", "0", "22", "23", "24", "25", "27", "28", "29", "39", "49"};
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "\x1b[") != 0) return false;
+    size_t end = text.find('m', i);
+    if (end == std::string::npos) return false;
+    std::string parameters = text.substr(i + 2, end - i - 2) + ";";
+    for (size_t start = 0, semicolon; (semicolon = parameters.find(';', start)) != std::string::npos;
+         start = semicolon + 1) {
+      if (std::find(resets.begin(), resets.end(), parameters.substr(start, semicolon - start)) == resets.end())
+        return false;
+    }
+    i = end + 1;
+  }
+  return true;
+}
+
+class TerminalSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+    directory_ = mkdtemp(pattern.data());
+    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    writeBytes(directory_ / "DISK.FDS", diskOfTwentyBlocks());
+    writeBytes(directory_ / "GAME.NES", inesImage());
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  // The pane's shell records the terminal settings before and after the
+  // run and the run's exit status; it survives the signals itself (a
+  // handler, unlike an ignored signal, is not inherited), and the program
+  // writes its own process number before it starts.
+  std::string wrapped(const std::string& arguments) const {
+    return "trap : INT TERM HUP; stty -g > stty.before; "
+           "sh -c 'echo $$ > program.pid; exec " + shellQuoted(QUORVEX_BINARY) + " " + arguments + "'; "
+           "echo $? > program.status; stty -g > stty.after; printf 'AFTER\\n'";
+  }
+
+  int programPid() const {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string text = readText(directory_ / "program.pid");
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+
+  std::string waitForFile(const std::string& name) const {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string text = readText(directory_ / name);
+      if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
+      std::this_thread::sleep_for(20ms);
+    }
+    return "";
+  }
+
+  fs::path directory_;
+};
+
+struct WaitingScreen {
+  const char* name;
+  std::string arguments;
+  std::string waitText;  // shown once the program waits for a key
+  std::function<void(TmuxSession&)> reach = nullptr;  // keys that bring it there
+};
+
+TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
+  const std::vector<WaitingScreen> screens = {
+      {"disk pager", "i DISK.FDS", "Would you like to view the next page?"},
+  };
+  for (const auto& screen : screens) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(screen.name) + ", signal " + std::to_string(signalNumber));
+      for (const char* file : {"program.pid", "program.status", "stty.before", "stty.after"})
+        fs::remove(directory_ / file);
+      TmuxSession session(directory_, wrapped(screen.arguments));
+      if (!session.available()) GTEST_SKIP() << "tmux is not installed";
+      if (screen.reach) screen.reach(session);
+      ASSERT_TRUE(session.waitForText(screen.waitText));
+      // The program is in raw mode now: the settings differ from the shell's.
+      int pid = programPid();
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, signalNumber), 0);
+
+      EXPECT_EQ(waitForFile("program.status"), std::to_string(128 + signalNumber));
+      std::string before = waitForFile("stty.before"), after = waitForFile("stty.after");
+      ASSERT_FALSE(before.empty());
+      EXPECT_EQ(after, before);
+      EXPECT_TRUE(session.waitForText("AFTER"));
+      EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1") << "the cursor is visible again";
+      // What the shell writes after the run is in the terminal's own colours:
+      // before it, capture-pane may only switch attributes back off.
+      std::string styled = session.screenWithAttributes();
+      size_t at = styled.find("AFTER");
+      ASSERT_NE(at, std::string::npos);
+      size_t lineStart = styled.rfind('\n', at);
+      lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+      EXPECT_TRUE(onlyResets(styled.substr(lineStart, at - lineStart)))
+          << "attributes are left over: " << styled.substr(lineStart, at + 5 - lineStart);
+    }
+  }
+}
+}  // namespace
