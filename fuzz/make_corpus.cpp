@@ -242,6 +242,18 @@ int main(int argc, char** argv) {
       "\x27\x0a\x01"s + "\x03\x50\x19" + "\x00\x05"s + "abcde" + "\x07\x05\x06\x01\x09" +
           "\x06\x07\x3f\x00\x3f\x09"s);
 
+  // Command lines over the fixed directory of the arguments target.
+  for (const auto& [name, line] : std::map<std::string, Bytes>{{"info", joined({"i", "GAME.NES"})},
+                                                              {"help", joined({"x", "-help"})},
+                                                              {"patch", joined({"p", "GAME.NES", "GAME.IPS"})},
+                                                              {"join", joined({"s", "GAME.prg", "", "W"})},
+                                                              {"raw", joined({"r", "DUMP.RAW", "", "X"})},
+                                                              {"disk", joined({"i", "DISK.FDS"})},
+                                                              {"odd-name", joined({"v", "..NES"})},
+                                                              {"listing", "l"},
+                                                              {"usage", ""}})
+    put(root / "fuzz_arguments", name, line);
+
   put(root / "fuzz_dispatch_l", "two", joined({images.at("nrom"), images.at("no-footer")}));
   put(root / "fuzz_dispatch_l", "mixed",
       joined({images.at("flags"), images.at("trainer"), images.at("header-only"), "", "", "", "notes"}));
