@@ -1,5 +1,6 @@
 #include "shell/operation_table.h"
 
+#include "ines/header_editor.h"
 #include "shell/pending_operations.h"
 
 namespace {

@@ -15,7 +15,6 @@ void convertPasofami() { notBuiltYet("convertPasofami"); }
 void saveHeaderFile() { notBuiltYet("saveHeaderFile"); }
 void loadHeaderFile() { notBuiltYet("loadHeaderFile"); }
 void convertFfe() { notBuiltYet("convertFfe"); }
-void editHeader() { notBuiltYet("editHeader"); }
 void showInesInfo() { notBuiltYet("showInesInfo"); }
 void convertToFam() { notBuiltYet("convertToFam"); }
 void showPasofamiInfo() { notBuiltYet("showPasofamiInfo"); }

@@ -8,7 +8,7 @@ void convertPasofami();
 void saveHeaderFile();
 void loadHeaderFile();
 void convertFfe();
-void editHeader();
+#include "ines/header_editor.h"
 void showInesInfo();
 void convertToFam();
 void showPasofamiInfo();
