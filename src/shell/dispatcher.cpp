@@ -1,5 +1,6 @@
 #include "shell/dispatcher.h"
 
+#include "batch/batch_zip.h"
 #include "external/emulator_slot.h"
 
 #include <string>

@@ -24,6 +24,4 @@ void rawToInes() { notBuiltYet("rawToInes"); }
 void showUsage() { notBuiltYet("showUsage"); }
 void writeRomListing() { notBuiltYet("writeRomListing"); }
 void applyIpsPatch() { notBuiltYet("applyIpsPatch"); }
-void zipEachFile() { notBuiltYet("zipEachFile"); }
-void unzipEachFile() { notBuiltYet("unzipEachFile"); }
 void showHelpPage(char) { notBuiltYet("showHelpPage"); }

@@ -19,5 +19,3 @@ void showUsage();
 void showHelpPage(char letter);
 void writeRomListing();
 void applyIpsPatch();
-void zipEachFile();
-void unzipEachFile();
