@@ -1,6 +1,8 @@
 #include "shell/dispatcher.h"
 
 #include "batch/batch_zip.h"
+#include "batch/ips_patcher.h"
+#include "batch/rom_listing.h"
 #include "external/emulator_slot.h"
 
 #include <string>
@@ -12,9 +14,11 @@
 #include "shell/console_screen.h"
 #include "shell/data_file.h"
 #include "shell/format_detection.h"
+#include "shell/help_pages.h"
 #include "shell/operation_table.h"
 #include "shell/pending_operations.h"
 #include "shell/run_state.h"
+#include "shell/usage_screen.h"
 
 namespace {
 char optionLetterOf(const char* argument) {

@@ -1,6 +1,15 @@
 #include "shell/operation_table.h"
 
+#include "convert/fam_conversion.h"
+#include "convert/ffe_conversion.h"
+#include "convert/pasofami_conversion.h"
+#include "convert/raw_conversion.h"
 #include "ines/header_editor.h"
+#include "ines/header_file.h"
+#include "ines/ines_info_screen.h"
+#include "info/disk_info.h"
+#include "info/ffe_fam_info.h"
+#include "info/pasofami_info.h"
 #include "shell/pending_operations.h"
 
 namespace {

@@ -35,7 +35,8 @@ TEST_F(Terminal, UsageScreenIsDrawnAtTheTopLeftAndStaysAfterTheRun) {
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[0].rfind("╔══════Quorvex: Rom Header editor (Version 0.6.1)═", 0), 0u) << lines[0];
   EXPECT_EQ(lines[2], "║ USAGE:   Quorvex [switch] [filename]                                         ║");
-  EXPECT_EQ(lines[22].substr(0, 60), "║   Use -help after the options above to see detailed help");
+  // The line starts in column 3 with three blanks of its own.
+  EXPECT_EQ(lines[22].substr(0, 61), "║    Use -help after the options above to see detailed help");
   EXPECT_EQ(lines[23].rfind("╚═", 0), 0u);
   // Yellow frame and text on blue: bright yellow foreground, blue background.
   std::string styled = session.screenWithAttributes();

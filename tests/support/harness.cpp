@@ -118,10 +118,13 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
     int errorFile = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(errorFile, STDERR_FILENO);
     ::close(errorFile);
-    // The run reads no terminal: its input is the script.
-    int nullInput = ::open("/dev/null", O_RDONLY);
-    dup2(nullInput, STDIN_FILENO);
-    ::close(nullInput);
+    // The run reads no terminal: its keys are the script, its standard
+    // input a file the test gives or nothing.
+    const char* input = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
+    int inputFile = ::open(input, O_RDONLY);
+    if (inputFile < 0) _exit(251);
+    dup2(inputFile, STDIN_FILENO);
+    ::close(inputFile);
     if (chdir(work_.c_str()) != 0) _exit(250);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     enterTestMode(TestModeSettings{keys, options.date, channel[1], options.fault});

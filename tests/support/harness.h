@@ -19,6 +19,7 @@ struct RunOptions {
   std::map<std::string, std::string> environment;  // set in the child only
   int timeoutSeconds = 60;
   FaultPlan fault{};  // a file operation that fails, for fault injection
+  std::filesystem::path standardInput;  // the file the run reads as standard input; none: /dev/null
 };
 
 struct RunResult {

@@ -1,0 +1,44 @@
+// Option l: the text file "nesfiles.lst", a sorted listing of every iNES
+// image in the current directory with its title, bank counts, size, mapper
+// number and header flags.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ines/ines_image.h"
+
+// One image of the listing, filled from the directory search and the image model.
+struct ListingEntry {
+  std::string fileName;  // as the directory search returns it
+  int64_t fileSize = 0;  // from the directory search, so before any footer append
+  std::array<char, titleLength> title{};
+  int32_t prgBanks = 0;
+  int32_t chrBanks = 0;
+  int16_t mapper = 0;
+  char flagM = 'H';  // V vertical, H horizontal mirroring
+  char flagB = 'N';  // battery-backed RAM: Y or N
+  char flagV = 'N';  // four-screen VRAM
+  char flagT = 'N';  // trainer
+};
+
+// References to the entries at positions 1 to n (vector index position - 1),
+// in the order the directory search returned them until sortListing. It
+// grows with the images found: any number is listed.
+extern std::vector<std::unique_ptr<ListingEntry>> listingEntries;
+
+// Indexed by the day of the week of the system date, 0 Sunday.
+extern const std::array<const char*, 7> dayNames;
+
+// Sorts positions 1 to n of listingEntries by nameLess; n 0 does nothing.
+void sortListing(int64_t n);
+// The quicksort step over positions left to right, the middle entry as pivot.
+void sortRange(int64_t left, int64_t right);
+// The file names byte by byte, unsigned; a prefix orders first.
+bool nameLess(const ListingEntry& a, const ListingEntry& b);
+
+// Writes "nesfiles.lst" and ends the run with exit code 1.
+[[noreturn]] void writeRomListing();

@@ -1,0 +1,43 @@
+#include "convert/block_copy.h"
+
+#include <algorithm>
+
+#include "platform/error_numbers.h"
+#include "platform/run_end.h"
+#include "shell/run_state.h"
+
+namespace {
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+}  // namespace
+
+void copyWholeFile(File& from, File& to) {
+  for (;;) {
+    size_t bytesRead = readSome(from, run.copyBuffer.data(), run.copyBuffer.size());
+    if (bytesRead == 0) return;
+    writeAll(to, run.copyBuffer.data(), bytesRead);
+  }
+}
+
+void copyBytes(File& from, File& to, int64_t count,
+               const std::function<void(int64_t copied)>& afterBlock) {
+  int64_t copied = 0;
+  while (copied < count) {
+    size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, run.copyBuffer.size()));
+    readExact(from, run.copyBuffer.data(), block);
+    writeAll(to, run.copyBuffer.data(), block);
+    copied += static_cast<int64_t>(block);
+    if (afterBlock) afterBlock(copied);
+  }
+}
+
+void createConversionOutput(File& file, const std::string& name) {
+  // Names match without regard to case, so the image GAME.PRG is the file
+  // that GAME.prg would replace.
+  if (equalIgnoringCase(resolveFileName(name), resolveFileName(run.ImageFile.name())))
+    runtimeError(ioError::accessDenied, "cannot create " + name);
+  openFile(file, name, OpenMode::create);
+}

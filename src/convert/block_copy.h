@@ -1,0 +1,27 @@
+// The block copies of the conversions, all through the one 2048-byte
+// copyBuffer of the run state, and the creation of their output files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+
+// Copies from the position of `from` to its end: blocks of up to 2048 bytes
+// until a read returns no bytes. A write that falls short ends the run.
+void copyWholeFile(File& from, File& to);
+
+// Copies exactly `count` bytes from the position of `from`, in blocks of up
+// to 2048 bytes, the last one cut to fit. A file that ends before `count`
+// bytes ends the run with the read error report. After each block
+// `afterBlock`, when given, gets the number of bytes copied so far.
+void copyBytes(File& from, File& to, int64_t count,
+               const std::function<void(int64_t copied)>& afterBlock = {});
+
+// Creates (or replaces) `name` as a new empty file in `file`. A name that
+// denotes the image being converted is refused with the create failure
+// report (error 5) before anything is written: replacing it would destroy the
+// data the conversion is still reading (an iNES image named GAME.PRG is split
+// into GAME.prg, for instance).
+void createConversionOutput(File& file, const std::string& name);

@@ -1,0 +1,238 @@
+#include "convert/fam_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "convert/block_copy.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/data_file.h"
+#include "shell/run_state.h"
+
+namespace {
+// The built-in blocks, byte for byte.
+constexpr uint8_t famLeadA[] = {
+    0x02, 0x00, 0x0D, 0x81, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t famMidA1[] = {
+    0x03, 0x00, 0x12, 0x22, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr uint8_t famMidA2[] = {
+    0x03, 0x00, 0x12, 0x42, 0x00, 0x00, 0x02, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80,
+    0x30, 0x30, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x02, 0x00, 0x00};
+constexpr uint8_t famPairA2[] = {0x01, 0x03};
+constexpr uint8_t famMidA3[] = {
+    0x03, 0x00, 0x12, 0x82, 0x00, 0x00, 0x04, 0x00, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80,
+    0x30, 0x30, 0x00, 0x02, 0x04, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x02, 0x04, 0x06};
+constexpr uint8_t famQuadA3[] = {0x01, 0x03, 0x05, 0x07};
+constexpr uint8_t famLeadB[] = {
+    0x02, 0x00, 0x0D, 0x01, 0x08, 0x00, 0x10, 0x00, 0x00, 0xE0, 0x00, 0xE0, 0x05, 0x00, 0x01, 0x02,
+    0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x00, 0x00, 0x00};
+constexpr uint8_t famLeadC1[] = {
+    0x02, 0x00, 0x0D, 0x01, 0x04, 0x00, 0x08, 0x00, 0x00, 0xE0, 0x00, 0xE0, 0x00, 0x00, 0x01, 0x02,
+    0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t famLeadC0[] = {
+    0x02, 0x00, 0x0D, 0x01, 0x04, 0x00, 0x08, 0x00, 0x00, 0x80, 0x00, 0x80, 0x06, 0x00, 0x01, 0x02,
+    0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t famMidC1[] = {
+    0x03, 0x00, 0x12, 0x02, 0x02, 0x00, 0x10, 0x00, 0x00, 0xE0, 0x00, 0xE0, 0x00, 0xA0, 0x00, 0xC0,
+    0x0F, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+    0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
+    0x1E, 0x1F};
+constexpr uint8_t famListC1[] = {
+    0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
+    0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
+constexpr uint8_t famMidC2[] = {
+    0x03, 0x00, 0x12, 0x22, 0x00, 0x00, 0x01, 0x00, 0x00, 0xE0, 0x00, 0xE0, 0x00, 0xA0, 0x00, 0xC0,
+    0xFF, 0xFF, 0x00, 0x01};
+constexpr uint8_t famTailC2[] = {
+    0x06, 0x00, 0x1B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xB0, 0xFF, 0x00, 0x00, 0x00,
+    0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0E, 0x00, 0x08, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x15, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x08, 0x00, 0x00, 0x00,
+    0x03, 0x00, 0xFF, 0xFF, 0x06, 0x00, 0x00, 0x00};
+static_assert(sizeof famLeadA == 32 && sizeof famMidA1 == 16 && sizeof famMidA2 == 54 &&
+              sizeof famPairA2 == 2 && sizeof famMidA3 == 54 && sizeof famQuadA3 == 4 &&
+              sizeof famLeadB == 32 && sizeof famLeadC1 == 32 && sizeof famLeadC0 == 32 &&
+              sizeof famMidC1 == 50 && sizeof famListC1 == 31 && sizeof famMidC2 == 20 &&
+              sizeof famTailC2 == 56);
+
+using K = FamStepKind;
+
+// The layouts, piece by piece.
+constexpr FamStep layoutA1[] = {
+    {K::block, famLeadA}, {K::zeroRun, {}, 237}, {K::zeroRunOneBank, {}, 16384}, {K::prgData},
+    {K::block, famMidA1}, {K::zeroRun, {}, 258}, {K::oneRun, {}, 256},          {K::chrData}};
+constexpr FamStep layoutA2[] = {
+    {K::block, famLeadA},  {K::zeroRun, {}, 237}, {K::prgData},           {K::block, famMidA2},
+    {K::zeroRun, {}, 220}, {K::block, famPairA2}, {K::oneRun, {}, 30},    {K::block, famPairA2},
+    {K::oneRun, {}, 222},  {K::chrData}};
+constexpr FamStep layoutA3[] = {
+    {K::block, famLeadA},  {K::zeroRun, {}, 237}, {K::prgData},           {K::block, famMidA3},
+    {K::zeroRun, {}, 220}, {K::block, famQuadA3}, {K::oneRun, {}, 28},    {K::block, famQuadA3},
+    {K::oneRun, {}, 220},  {K::chrData}};
+constexpr FamStep layoutB[] = {
+    {K::block, famLeadB}, {K::zeroRun, {}, 237}, {K::prgBankPairs, {}, 16}, {K::templateBlockA}};
+constexpr FamStep layoutC0[] = {
+    {K::block, famLeadC0}, {K::zeroRun, {}, 237}, {K::prgBankPairs, {}, 8}};
+constexpr FamStep layoutC1[] = {
+    {K::block, famLeadC1},  {K::zeroRun, {}, 237}, {K::prgBankPairs, {}, 8}, {K::block, famMidC1},
+    {K::zeroRun, {}, 225},  {K::block, famListC1}, {K::oneRun, {}, 224},     {K::chrBanks},
+    {K::templateBlockB}};
+constexpr FamStep layoutC2[] = {
+    {K::block, famLeadC1}, {K::zeroRun, {}, 237}, {K::prgBankPairs, {}, 8}, {K::block, famMidC2},
+    {K::zeroRun, {}, 255}, {K::oneRun, {}, 1},    {K::zeroRun, {}, 8446},   {K::block, famTailC2}};
+
+// The cases in the order they are tested; their conditions exclude each
+// other, so at most one applies.
+constexpr FamCase cases[] = {
+    {"A1", [](const InesInfo& i) { return i.prgBanks <= 2 && i.chrBanks == 1; }, layoutA1},
+    {"A2", [](const InesInfo& i) { return i.prgBanks <= 2 && i.chrBanks == 2; }, layoutA2},
+    {"A3", [](const InesInfo& i) { return i.prgBanks <= 2 && i.chrBanks == 4; }, layoutA3},
+    {"B", [](const InesInfo& i) { return i.prgBanks == 16 && i.chrBanks == 0 && i.mapperNumber <= 2; },
+     layoutB},
+    {"C0", [](const InesInfo& i) { return i.prgBanks == 8 && (i.mapperNumber == 0 || i.mapperNumber == 2); },
+     layoutC0},
+    {"C1", [](const InesInfo& i) { return i.prgBanks == 8 && i.mapperNumber == 1 && i.chrBanks >= 1; },
+     layoutC1},
+    {"C2", [](const InesInfo& i) { return i.prgBanks == 8 && i.mapperNumber == 1 && i.chrBanks == 0; },
+     layoutC2},
+};
+
+// The template blocks of the data file, read in these pieces, each appended
+// right after it is read.
+constexpr int64_t templateAPieces[] = {8192, 8192, 8192, 3681};
+constexpr int64_t templateBPieces[] = {8192, 8192, 3706};
+
+constexpr size_t famBlockSize = 8192;
+std::array<uint8_t, famBlockSize> famBlock{};
+
+void appendRun(int count, uint8_t value) {
+  const std::vector<uint8_t> bytes(static_cast<size_t>(count), value);
+  writeAll(run.OutputFile, bytes.data(), bytes.size());
+}
+
+// The next `count` bytes of the image's data stream, in blocks of up to 8192.
+// An image that ends before them ends the run with the read error report.
+void appendImageStream(int64_t count) {
+  int64_t copied = 0;
+  while (copied < count) {
+    const size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, famBlockSize));
+    readExact(run.ImageFile, famBlock.data(), block);
+    writeAll(run.OutputFile, famBlock.data(), block);
+    copied += static_cast<int64_t>(block);
+  }
+}
+
+// One whole 8192-byte block of the image at `offset`.
+void appendImageBlock(int64_t offset) {
+  readAt(run.ImageFile, offset, famBlock.data(), famBlock.size());
+  writeAll(run.OutputFile, famBlock.data(), famBlock.size());
+}
+
+void appendPrgBank(int k) {
+  const int64_t offset = inesHeaderSize + int64_t{k} * prgBankSize;
+  appendImageBlock(offset);
+  appendImageBlock(offset + famBlockSize);
+}
+
+void appendTemplateBlock(int64_t offset, std::span<const int64_t> pieces) {
+  for (int64_t piece : pieces) {
+    readAt(run.ConfigDataFile, offset, famBlock.data(), static_cast<size_t>(piece));
+    writeAll(run.OutputFile, famBlock.data(), static_cast<size_t>(piece));
+    offset += piece;
+  }
+}
+
+void appendStep(const FamStep& step, const InesInfo& info) {
+  switch (step.kind) {
+    case K::block: writeAll(run.OutputFile, step.bytes.data(), step.bytes.size()); break;
+    case K::zeroRun: appendRun(step.count, 0); break;
+    case K::oneRun: appendRun(step.count, 1); break;
+    case K::zeroRunOneBank:
+      if (info.prgBanks == 1) appendRun(step.count, 0);
+      break;
+    case K::prgData: appendImageStream(int64_t{info.prgBanks} * prgBankSize); break;
+    case K::chrData: appendImageStream(int64_t{info.chrBanks} * chrBankSize); break;
+    case K::prgBankPairs:
+      for (int k = 0; k < step.count; ++k) {
+        appendPrgBank(k);
+        appendPrgBank(step.count - 1);
+      }
+      break;
+    case K::chrBanks:
+      for (int j = 0; j < info.chrBanks; ++j)
+        appendImageBlock(inesHeaderSize + int64_t{info.prgBanks} * prgBankSize + int64_t{j} * chrBankSize);
+      break;
+    case K::templateBlockA: appendTemplateBlock(dataFile::templateBlockAOffset, templateAPieces); break;
+    case K::templateBlockB: appendTemplateBlock(dataFile::templateBlockBOffset, templateBPieces); break;
+  }
+}
+}  // namespace
+
+void convertToFam() {
+  if (run.FormatTag != "NES") return;
+  const std::string imageName = run.ImageFile.name();
+  const InesInfo& info = run.inesInfo;
+
+  // 1.
+  setTextColor(15);
+  setTextBackground(1);
+  moveCursor(1, 1);
+  drawBanner();
+  moveCursor(3, 2);
+  writeText("CONVERT iNES TO FAMICOM FORMAT.");
+
+  // 2.
+  readInesInfo();
+  decodeControlBytes();
+  openFile(run.ImageFile, imageName, OpenMode::readWrite);
+  stripExtension();
+  createConversionOutput(run.OutputFile, withExtension(run.ImageFileName, ".FAM"));
+  seekFile(run.ImageFile, inesHeaderSize);
+
+  // 3. Written right behind the heading; the empty FAM file stays.
+  if (info.trainerWord == wordInUse) {
+    writeText("trained ROMs cannot be converted");
+    endLine();
+    quitProgram();
+  }
+
+  // 4.
+  bool famCaseMatched = false;
+  for (const FamCase& famCase : cases) {
+    if (!famCase.applies(info)) continue;
+    famCaseMatched = true;
+    for (const FamStep& step : famCase.layout) appendStep(step, info);
+    break;
+  }
+
+  // 5. The empty FAM file stays.
+  if (!famCaseMatched) {
+    moveCursor(3, 7);
+    setTextColor(132);
+    writeText("File size is not supported by Famicom 3");
+    endLine();
+    setTextColor(15);
+    restoreStartupAttribute();
+    endRun(1);
+  }
+
+  // 6.
+  closeFile(run.ImageFile);
+  closeFile(run.OutputFile);
+  moveCursor(3, 7);
+  setTextColor(132);
+  writeText("Conversion Completed...");
+  endLine();
+  setTextColor(15);
+  moveCursor(1, 24);
+  waitMilliseconds(2000);
+  endRun(1);
+}

@@ -1,0 +1,12 @@
+// Option c: an iNES image to an FFE image and back.
+#pragma once
+
+// The entry of option c: FormatTag "NES" writes base + ".FFE", "FFE" writes
+// base + ".NES"; any other tag returns at once.
+void convertFfe();
+// The FFE image: a blank 512-byte header, then the image's trainer, PRG and
+// CHR data. Ends the run with exit code 1.
+[[noreturn]] void inesToFfe();
+// The iNES image: a header with zero counts and control bytes, then the FFE
+// data after its 512-byte header; starts the header editor on it.
+void ffeToInes();

@@ -1,0 +1,221 @@
+#include "convert/pasofami_conversion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "convert/block_copy.h"
+#include "ines/ines_image.h"
+#include "platform/console.h"
+#include "platform/error_numbers.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/format_detection.h"
+#include "shell/pending_operations.h"
+#include "shell/run_state.h"
+
+namespace {
+constexpr char lightShade = static_cast<char>(0xB0);
+constexpr char fullBlock = static_cast<char>(0xDB);
+constexpr int barRow = 22;
+constexpr int barStartColumn = 20;
+constexpr int barLength = 51;  // columns 20 to 70
+constexpr int figureColumn = 72;
+constexpr int countColumn = 13;
+
+PasofamiSet writtenSet(const std::string& base) {
+  return {withExtension(base, ".prg"), withExtension(base, ".chr"), withExtension(base, ".nam"),
+          withExtension(base, ".prm"), withExtension(base, ".700")};
+}
+
+PasofamiSet openedSet(const std::string& base) {
+  return {withExtension(base, ".prg"), withExtension(base, ".CHR"), withExtension(base, ".NAM"),
+          withExtension(base, ".prm"), withExtension(base, ".700")};
+}
+
+// The settings text: mirroring at offset 0, the battery mark at offset 18,
+// two lines ended by CR LF, 71 bytes in all.
+std::string settingsText(const InesInfo& info) {
+  std::string text;
+  text += info.mirroringWord == wordVertical ? "V" : "H";
+  text += std::string(17, ' ');
+  text += info.batteryWord == wordInUse ? "M" : " ";
+  text += "        X022A ";
+  text += "\r\n";
+  text += "1234567890123456789012345678901234";
+  text += "\r\n";
+  return text;
+}
+
+// The bar advances by 50 columns over the whole image size, rounded half up.
+int barOffset(int64_t bytes, int64_t imageSize) {
+  return static_cast<int>(std::floor(static_cast<double>(bytes) * (50.0 / static_cast<double>(imageSize)) + 0.5));
+}
+
+// One step of the progress display after a block: the full block on the bar,
+// the share of the image's PRG and CHR data copied so far at column 72, and
+// the byte count of the phase on its own row.
+void showProgress(int barColumn, int64_t copiedSoFar, int64_t dataTotal, int countRow,
+                  int64_t phaseCount, bool endCountLine) {
+  moveCursor(barColumn, barRow);
+  setTextColor(14);
+  writeText(std::string(1, fullBlock));
+  setTextColor(15);
+  moveCursor(figureColumn, barRow);
+  writeNumber(copiedSoFar * 100 / dataTotal, 3);
+  writeText("%");
+  endLine();
+  moveCursor(countColumn, countRow);
+  writeNumber(phaseCount, 7);
+  if (endCountLine) endLine();
+}
+
+// A member the join may leave out: opened for reading if it is there.
+bool openOptional(File& file, const std::string& name, const char* missingLine, uint8_t& present) {
+  if (tryOpenFile(file, name, OpenMode::readOnly) == 0) return true;
+  writeLine(missingLine);
+  present = 0;
+  return false;
+}
+}  // namespace
+
+void convertPasofami() {
+  if (run.FormatTag == "NES") splitToPasofami();
+  if (run.FormatTag == "PAS") joinPasofami();
+}
+
+void splitToPasofami() {
+  const std::string imageName = run.ImageFile.name();
+  InesInfo& info = run.inesInfo;
+
+  // 1. The image model; readInesInfo gives every image its 128-byte footer.
+  clearScreen();
+  readInesInfo();
+  decodeControlBytes();
+  stripExtension();
+  const PasofamiSet set = writtenSet(run.ImageFileName);
+  const bool trained = info.trainerWord == wordInUse;
+  const int64_t trainerBytes = trained ? trainerSize : 0;
+  const int64_t prgBytes = int64_t{info.prgBanks} * prgBankSize;
+  const int64_t chrBytes = int64_t{info.chrBanks} * chrBankSize;
+
+  // 2. The image from its start, the banner and the heading.
+  openFile(run.ImageFile, imageName, OpenMode::readWrite);
+  const int64_t imageSize = fileSize(run.ImageFile);
+  seekFile(run.ImageFile, inesHeaderSize);
+  drawBanner();
+  moveCursor(3, 2);
+  writeText("SPLIT iNES TO PASOFAMI FORMAT.");
+
+  // An image shorter than its header claims would leave the copies below
+  // waiting for bytes that never come: it is refused before any file exists.
+  if (imageSize < inesHeaderSize + trainerBytes + prgBytes + chrBytes)
+    runtimeError(ioError::readFault, "cannot read " + imageName);
+
+  // 3. The trainer.
+  if (trained) {
+    createConversionOutput(run.OutputFile, set.trainer);
+    copyBytes(run.ImageFile, run.OutputFile, trainerSize);
+    closeFile(run.OutputFile);
+    seekFile(run.ImageFile, inesHeaderSize + trainerSize);
+  }
+
+  // 4, 5. The program data, with the bar on row 22.
+  const int64_t dataTotal = prgBytes + chrBytes;
+  createConversionOutput(run.OutputFile, set.program);
+  moveCursor(3, 4);
+  writeText("PRG Data: ");
+  moveCursor(barStartColumn, barRow);
+  setTextColor(14);
+  writeText(std::string(barLength, lightShade));
+  setTextColor(15);
+  int phaseEndColumn = barStartColumn;
+  copyBytes(run.ImageFile, run.OutputFile, prgBytes, [&](int64_t copied) {
+    phaseEndColumn = barStartColumn + barOffset(copied, imageSize);
+    showProgress(phaseEndColumn, copied, dataTotal, 4, copied, true);
+  });
+
+  // 6, 7. The character data, its bar continuing where the program data's ended.
+  closeFile(run.OutputFile);
+  openFile(run.ImageFile, imageName, OpenMode::readWrite);
+  seekFile(run.ImageFile, prgBytes + inesHeaderSize + trainerBytes);
+  createConversionOutput(run.OutputFile, set.character);
+  moveCursor(3, 5);
+  writeText("CHR Data: ");
+  copyBytes(run.ImageFile, run.OutputFile, chrBytes, [&](int64_t copied) {
+    showProgress(phaseEndColumn + barOffset(copied, imageSize), prgBytes + copied, dataTotal, 5,
+                 copied, false);
+  });
+
+  // 8. An image without CHR data leaves no character file.
+  const bool characterTooShort = fileSize(run.OutputFile) < chrBankSize;
+  closeFile(run.OutputFile);
+  if (characterTooShort) deleteFile(set.character);
+
+  // 9. The title footer, the image's last 128 bytes.
+  createConversionOutput(run.OutputFile, set.name);
+  seekFile(run.ImageFile, imageSize - titleFooterSize);
+  copyBytes(run.ImageFile, run.OutputFile, titleFooterSize);
+  closeFile(run.OutputFile);
+
+  // 10. The settings text, through a handle of its own.
+  File settings;
+  createConversionOutput(settings, set.settings);
+  writeTextToFile(settings, settingsText(info));
+  closeFile(settings);
+
+  // 11.
+  closeFile(run.ImageFile);
+  moveCursor(3, 7);
+  setTextColor(132);
+  writeText("Conversion Completed...");
+  endLine();
+  quitProgram();
+}
+
+void joinPasofami() {
+  // 1 to 5. The members; the program file is required, the others optional.
+  stripExtension();
+  const std::string base = run.ImageFileName;
+  const PasofamiSet set = openedSet(base);
+  File program, character, name, trainer;
+  openFile(program, set.program, OpenMode::readOnly);
+  bool haveCharacter = openOptional(character, set.character, "CHR File Not found.......",
+                                    run.chrFilePresent);
+  bool haveName = openOptional(name, set.name, "Name File Not found.......", run.namFilePresent);
+  bool haveTrainer = openOptional(trainer, set.trainer, "Header File Not found.......",
+                                  run.trainerFilePresent);
+
+  // 6. The header: bank counts from the file sizes, control bytes left for the editor.
+  const std::string imageName = withExtension(base, ".NES");
+  createConversionOutput(run.OutputFile, imageName);
+  const int64_t characterSize = haveCharacter ? fileSize(character) : 0;
+  const uint8_t header[inesHeaderSize] = {
+      'N', 'E', 'S', 0x1A, static_cast<uint8_t>((fileSize(program) / prgBankSize) & 0xFF),
+      static_cast<uint8_t>((characterSize / chrBankSize) & 0xFF)};
+  writeAll(run.OutputFile, header, sizeof header);
+
+  // 7 to 10. Trainer, program, character and name data, each copied whole.
+  if (haveTrainer && run.trainerFilePresent == 1 && fileSize(trainer) == trainerSize)
+    copyWholeFile(trainer, run.OutputFile);
+  copyWholeFile(program, run.OutputFile);
+  if (haveCharacter && run.chrFilePresent == 1 && characterSize >= chrBankSize)
+    copyWholeFile(character, run.OutputFile);
+  if (haveName && run.namFilePresent == 1) copyWholeFile(name, run.OutputFile);
+
+  // 11.
+  closeFile(run.OutputFile);
+  closeFile(program);
+  if (haveCharacter) closeFile(character);
+  if (haveName) closeFile(name);
+  if (haveTrainer) closeFile(trainer);
+  writeLine("Pasofami images require header editing...");
+  writeLine("Conversion Complete....Now starting header editor");
+  waitMilliseconds(3000);
+
+  // 12. The new image becomes the current one.
+  run.ImageFileName = imageName;
+  detectFormat();
+  editHeader();
+}

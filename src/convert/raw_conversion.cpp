@@ -1,0 +1,71 @@
+#include "convert/raw_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/block_copy.h"
+#include "ines/ines_image.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/pending_operations.h"
+#include "shell/run_state.h"
+
+namespace {
+// The passes go through the dump a byte pair at a time, but read and write
+// it in large blocks: a dump of several megabytes takes a few dozen system
+// calls instead of millions.
+constexpr int64_t dumpBlockSize = 65536;  // even, so a block holds whole pairs
+
+// One pass over the whole dump from its first byte: of every pair of bytes,
+// the one at `pairOffset` (1: the program data, 0: the character data).
+void takeEveryOtherByte(int64_t dumpSize, int pairOffset) {
+  std::vector<uint8_t> dump(static_cast<size_t>(dumpBlockSize));
+  std::vector<uint8_t> taken(static_cast<size_t>(dumpBlockSize / 2));
+  seekFile(run.ImageFile, 0);
+  int64_t count = 0;
+  while (count < dumpSize) {
+    const int64_t block = std::min(dumpBlockSize, dumpSize - count);
+    readExact(run.ImageFile, dump.data(), static_cast<size_t>(block));
+    size_t written = 0;
+    for (int64_t pair = 0; pair < block; pair += 2) {
+      taken[written++] = dump[static_cast<size_t>(pair + pairOffset)];
+      count += 2;
+    }
+    writeAll(run.OutputFile, taken.data(), written);
+  }
+}
+}  // namespace
+
+void rawToInes() {
+  const std::string dumpName = run.ImageFile.name();
+  // A dump holds whole byte pairs; detection admits only multiples of 1024.
+  const int64_t dumpSize = fileSize(run.ImageFile) / 2 * 2;
+
+  // 1. The new image and its header: counts and control bytes left for the editor.
+  const std::string imageName = run.ImageFileName + ".NES";
+  createConversionOutput(run.OutputFile, imageName);
+  const std::array<uint8_t, inesHeaderSize> header{'N', 'E', 'S', 0x1A};
+  writeAll(run.OutputFile, header.data(), header.size());
+
+  // 2, 3. The program data from the odd offsets, then the character data
+  // from the even ones, the dump re-opened at its first byte.
+  takeEveryOtherByte(dumpSize, 1);
+  openFile(run.ImageFile, dumpName, OpenMode::readWrite);
+  takeEveryOtherByte(dumpSize, 0);
+
+  // 4.
+  writeLine("Raw dumps require header editing...");
+  writeLine("Conversion Complete....Now starting header editor");
+  closeFile(run.ImageFile);
+  closeFile(run.OutputFile);
+  waitMilliseconds(3000);
+
+  // 5. The new image is the current one, by name too: the editor's emulator
+  // launch passes ImageFileName to the emulator.
+  run.ImageFileName = imageName;
+  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
+  editHeader();
+}

@@ -1,0 +1,82 @@
+#include "ines/header_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ines/ines_image.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+namespace {
+using HeaderBytes = std::array<uint8_t, inesHeaderSize>;
+
+void writeAtPosition(int column, int row, const std::string& text) {
+  moveCursor(column, row);
+  writeText(text);
+}
+
+// ImageFileName cut before the first "." of its last component, plus ".hdr".
+std::string headerFileName() {
+  stripExtension();
+  return withExtension(run.ImageFileName, ".hdr");
+}
+
+// The guarded sequence of the load: the first failure stops it, so the image
+// is written only once all 16 bytes have been read. 0, or the error number.
+int copyHeaderIntoImage(const std::string& name) {
+  File headerFile;
+  HeaderBytes header{};
+  int error = tryOpenFile(headerFile, name, OpenMode::readOnly);
+  if (error == 0) error = trySeekFile(run.ImageFile, 0);
+  if (error == 0) error = tryReadExact(headerFile, header.data(), header.size());
+  if (error == 0) error = trySeekFile(run.ImageFile, 0);
+  if (error == 0) error = tryWriteAll(run.ImageFile, header.data(), header.size());
+  return error;
+}
+}  // namespace
+
+void saveHeaderFile() {
+  clearScreen();
+  drawBanner();
+  std::string name = headerFileName();
+
+  // An image whose own name is its header file name (GAME.HDR) would be
+  // replaced by its 16-byte header; it is left alone.
+  if (resolveFileName(name) == resolveFileName(run.ImageFile.name())) {
+    setTextColor(4);
+    writeAtPosition(3, 3, "File (" + name + ") is the image itself; no header file written.");
+    endLine();
+    quitProgram();
+  }
+
+  // The header is read before the header file is created, so an image too
+  // short to hold one leaves an earlier header file of the same name intact.
+  HeaderBytes header{};
+  readAt(run.ImageFile, 0, header.data(), header.size());
+  openFile(run.OutputFile, name, OpenMode::create);
+  writeAll(run.OutputFile, header.data(), header.size());
+  closeFile(run.ImageFile);
+  closeFile(run.OutputFile);
+
+  // Reported only once the copy is on disk.
+  writeAtPosition(2, 2, "HEADER CREATION COMPLETED....");
+  moveCursor(1, 6);
+  quitProgram();
+}
+
+void loadHeaderFile() {
+  clearScreen();
+  drawBanner();
+  std::string name = headerFileName();
+  if (copyHeaderIntoImage(name) != 0) {
+    writeAtPosition(3, 3, "File (" + name + ") does not exist.");
+    endLine();
+  } else {
+    writeAtPosition(3, 2, "HEADER READING COMPLETED....");
+    moveCursor(1, 6);
+  }
+  quitProgram();
+}

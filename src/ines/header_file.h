@@ -1,0 +1,7 @@
+// Header files: a bare 16-byte copy of an image's iNES header beside the
+// image (MARIO.NES keeps it in MARIO.hdr), saved by option v and loaded
+// back by option o.
+#pragma once
+
+[[noreturn]] void saveHeaderFile();
+[[noreturn]] void loadHeaderFile();

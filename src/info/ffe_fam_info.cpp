@@ -1,0 +1,100 @@
+#include "info/ffe_fam_info.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "info/disk_game_table.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+namespace {
+// The identification fields of a FAM image.
+constexpr int64_t diskMarkerOffset = 61825;
+constexpr int64_t primaryCodeOffset = 61840;
+constexpr int64_t secondaryCodeOffset = 61865;
+constexpr std::string_view diskMarker = "*NINTENDO-HVC*";
+
+constexpr int labelColumn = 3;
+constexpr int valueColumn = 24;
+
+void writeTextAt(int column, int row, std::string_view text) {
+  moveCursor(column, row);
+  writeText(text);
+}
+
+GameCode readGameCode(int64_t offset) {
+  GameCode code{};
+  readAt(run.ImageFile, offset, code.data(), code.size());
+  return code;
+}
+
+bool titlesAndCompanyEmpty() {
+  return diskGameRecord.englishTitle.empty() && diskGameRecord.japaneseTitle.empty() &&
+         diskGameRecord.companyName.empty();
+}
+
+void showFamDetails() {
+  std::array<char, diskMarker.size()> marker{};
+  readAt(run.ImageFile, diskMarkerOffset, marker.data(), marker.size());
+  moveCursor(valueColumn, 5);
+  if (std::string_view(marker.data(), marker.size()) == diskMarker)
+    writeText("Famicom Format (Famicom Disk System)");
+  else
+    writeText("Famicom Format");
+
+  lookupDiskGame(readGameCode(primaryCodeOffset));
+  if (titlesAndCompanyEmpty()) lookupDiskGame(readGameCode(secondaryCodeOffset));
+
+  setTextColor(14);
+  const char* labels[] = {"English Title     ", "Japanese Title    ", "Company           ",
+                          "Year              ", "No. of Disks      "};
+  int row = 6;
+  for (const char* label : labels) writeTextAt(labelColumn, row++, label);
+
+  setTextColor(15);
+  // A title of one space is not empty: only two empty titles count as not found.
+  if (diskGameRecord.englishTitle.empty() && diskGameRecord.japaneseTitle.empty())
+    writeTextAt(valueColumn, 6, "Disk Details Not found in Database");
+  else
+    writeTextAt(valueColumn, 6, diskGameRecord.englishTitle);
+  writeTextAt(valueColumn, 7, diskGameRecord.japaneseTitle);
+  writeTextAt(valueColumn, 8, diskGameRecord.companyName);
+  if (diskGameRecord.releaseYear != 0) {
+    moveCursor(valueColumn, 9);
+    writeNumber(diskGameRecord.releaseYear);
+  }
+  if (diskGameRecord.diskCount != 0) {
+    moveCursor(valueColumn, 10);
+    writeNumber(diskGameRecord.diskCount);
+  }
+}
+}  // namespace
+
+void showFfeFamInfo() {
+  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
+  moveCursor(1, 1);
+  clearScreen();
+  hideCursor();
+  setTextBackground(1);
+  setTextColor(15);
+  drawBanner();
+
+  const bool ffe = run.FormatTag == "FFE";
+  setTextColor(14);
+  writeTextAt(labelColumn, 2, ffe ? "FFE IMAGE INFORMATION" : "FAMICOM IMAGE INFORMATION");
+  writeTextAt(labelColumn, 4, "Filename");
+  writeTextAt(labelColumn, 5, "Image Format");
+
+  setTextColor(15);
+  moveCursor(valueColumn, 4);
+  writeText(run.ImageFileName + " (" + std::to_string(fileSize(run.ImageFile)) + " bytes)");
+
+  if (ffe)
+    writeTextAt(valueColumn, 5, "FFE Compatible");
+  else
+    showFamDetails();
+  quitProgram();
+}

@@ -1,0 +1,5 @@
+// The one-page summary of an FFE or FAM image: name, size and format, and for
+// a FAM image the disk marker test and what the disk game table knows.
+#pragma once
+
+[[noreturn]] void showFfeFamInfo();

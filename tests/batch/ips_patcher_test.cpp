@@ -1,0 +1,363 @@
+// The IPS patcher: records, run-length records, records past the end, the
+// screen lines, the checks made before the target is touched, standard input,
+// and agreement with a plain applier written here over std::vector.
+#include "batch/ips_patcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A record as the tests think of it: plain data, or `count` copies of `fill`.
+struct TestRecord {
+  uint32_t offset = 0;
+  std::vector<uint8_t> data;  // empty: a run-length record
+  uint16_t count = 0;
+  uint8_t fill = 0;
+};
+
+std::vector<uint8_t> patchOf(const std::vector<TestRecord>& records) {
+  std::vector<uint8_t> patch = bytesOf("PATCH");
+  for (const TestRecord& r : records) {
+    patch.push_back(static_cast<uint8_t>(r.offset >> 16));
+    patch.push_back(static_cast<uint8_t>(r.offset >> 8));
+    patch.push_back(static_cast<uint8_t>(r.offset));
+    patch.push_back(static_cast<uint8_t>(r.data.size() >> 8));
+    patch.push_back(static_cast<uint8_t>(r.data.size()));
+    if (r.data.empty()) {
+      patch.push_back(static_cast<uint8_t>(r.count >> 8));
+      patch.push_back(static_cast<uint8_t>(r.count));
+      patch.push_back(r.fill);
+    } else {
+      patch.insert(patch.end(), r.data.begin(), r.data.end());
+    }
+  }
+  for (char c : std::string("EOF")) patch.push_back(static_cast<uint8_t>(c));
+  return patch;
+}
+
+// What any patcher makes of the records: each written in order, the target
+// grown with zeros where a record starts past its end.
+std::vector<uint8_t> referenceApply(std::vector<uint8_t> target,
+                                    const std::vector<TestRecord>& records) {
+  for (const TestRecord& r : records) {
+    std::vector<uint8_t> bytes = r.data.empty() ? std::vector<uint8_t>(r.count, r.fill) : r.data;
+    if (bytes.empty()) continue;
+    if (target.size() < r.offset + bytes.size()) target.resize(r.offset + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), target.begin() + r.offset);
+  }
+  return target;
+}
+
+std::vector<uint8_t> patternFile(size_t size, int seed = 0) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t k = 0; k < size; ++k) bytes[k] = patternByte(static_cast<int64_t>(k) + seed);
+  return bytes;
+}
+
+void expectCompletedScreen(const RunResult& result, int passes) {
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorText, "");
+  std::vector<std::string> lines = result.lines();
+  EXPECT_EQ(lines[0], "Valid Patch File");
+  EXPECT_EQ(lines[1], "Patching File............");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "Pass no: " + std::to_string(passes));
+  EXPECT_EQ(lines[5], "PATCH Completed.....");
+  EXPECT_EQ(lines[6], "");
+  EXPECT_FALSE(result.cursorVisible());
+}
+
+TEST(IpsPatcher, PlainRunLengthAndPastTheEndRecords) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(64);
+  scratch.write("GAME.NES", original);
+  std::vector<TestRecord> records = {
+      {4, {0xDE, 0xAD, 0xBE}},
+      {20, {}, 10, 0xAB},           // run-length: 10 copies of 0xAB
+      {100, {1, 2, 3, 4}},          // past the end: 64..99 become zero
+      {30, {}, 0, 0x55},            // run of no bytes: nothing changes
+  };
+  scratch.write("FIX.IPS", patchOf(records));
+
+  RunResult result = scratch.run({"p", "GAME.NES", "FIX.IPS"});
+  expectCompletedScreen(result, 5);
+
+  std::vector<uint8_t> expected = original;
+  expected.resize(100, 0);
+  std::copy_n(records[0].data.begin(), 3, expected.begin() + 4);
+  std::fill_n(expected.begin() + 20, 10, 0xAB);
+  expected.insert(expected.end(), {1, 2, 3, 4});
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+  EXPECT_EQ(referenceApply(original, records), expected);
+}
+
+TEST(IpsPatcher, OffsetIsMostSignificantByteFirst) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(40960);
+  scratch.write("DATA.BIN", original);
+  // Written out byte by byte: offset 01 80 00, size 00 02, data 77 88.
+  scratch.write("FIX.IPS", {'P', 'A', 'T', 'C', 'H', 0x01, 0x80, 0x00, 0x00, 0x02, 0x77, 0x88,
+                            'E', 'O', 'F'});
+  RunResult result = scratch.run({"p", "DATA.BIN", "FIX.IPS"});
+  expectCompletedScreen(result, 2);
+  std::vector<uint8_t> patched = scratch.read("DATA.BIN");
+  ASSERT_EQ(patched.size(), 98306u);
+  EXPECT_EQ(patched[98304], 0x77);
+  EXPECT_EQ(patched[98305], 0x88);
+  EXPECT_TRUE(std::equal(original.begin(), original.end(), patched.begin()));
+  EXPECT_TRUE(std::all_of(patched.begin() + 40960, patched.begin() + 98304,
+                          [](uint8_t b) { return b == 0; }));
+}
+
+TEST(IpsPatcher, LongRecordChangesOnlyItsOwnBytes) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(40960);
+  scratch.write("GAME.NES", original);
+  std::vector<uint8_t> data(300);
+  for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(~original[16 + k]);
+  scratch.write("FIX.IPS", patchOf({{16, data}}));
+  expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 2);
+  std::vector<uint8_t> patched = scratch.read("GAME.NES");
+  ASSERT_EQ(patched.size(), original.size());
+  for (size_t k = 0; k < patched.size(); ++k) {
+    bool inRecord = k >= 16 && k <= 315;
+    ASSERT_EQ(patched[k], inRecord ? data[k - 16] : original[k]) << k;
+  }
+}
+
+TEST(IpsPatcher, EmptyPatchAndBytesAfterTheEndMarker) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(1000);
+  scratch.write("GAME.NES", original);
+
+  scratch.write("EMPTY.IPS", bytesOf("PATCHEOF"));
+  expectCompletedScreen(scratch.run({"p", "GAME.NES", "EMPTY.IPS"}), 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), original);
+
+  // After "EOF": a whole record, then a record cut short; neither counts.
+  std::vector<uint8_t> patch = patchOf({{0, {9}}});
+  std::vector<uint8_t> tail = patchOf({{1, {8, 8}}});
+  patch.insert(patch.end(), tail.begin() + 5, tail.end() - 3);
+  for (uint8_t b : {0x00, 0x00, 0x05, 0x00}) patch.push_back(b);
+  scratch.write("TAIL.IPS", patch);
+  expectCompletedScreen(scratch.run({"p", "GAME.NES", "TAIL.IPS"}), 2);
+  std::vector<uint8_t> expected = original;
+  expected[0] = 9;
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+}
+
+TEST(IpsPatcher, WrongHeaderShowsTheUsageAndLeavesTheTarget) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(100);
+  scratch.write("GAME.NES", original);
+  for (std::string header : {"PATCX", "patch", "IPS32", "XXXXXEOF"}) {
+    std::vector<uint8_t> patch = bytesOf(header);
+    std::vector<uint8_t> records = patchOf({{0, {1, 2, 3}}});
+    patch.insert(patch.end(), records.begin() + 5, records.end());
+    scratch.write("FIX.IPS", patch);
+    RunResult result = scratch.run({"p", "GAME.NES", "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 1) << header;
+    EXPECT_EQ(result.errorText, "");
+    std::vector<std::string> lines = result.lines();
+    EXPECT_EQ(lines[0], "The input patch file is invalid.....");
+    EXPECT_EQ(lines[1], "No options were specified");
+    EXPECT_EQ(lines[2], "Please use the following format:");
+    EXPECT_EQ(lines[3], "Quorvex.EXE -P TEST.NES TEST.IPS");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(scratch.read("GAME.NES"), original);
+  }
+}
+
+// Every place a patch can end early: the parser asks for more bytes, never
+// sees an end marker, and leaves its position where the cut record starts.
+TEST(IpsPatcher, EveryPrefixOfAPatchAsksForMore) {
+  std::vector<uint8_t> whole = patchOf({{0x000010, {1, 2, 3, 4}}, {0x000020, {}, 5, 0xEE},
+                                        {0x454F45, {7}}});
+  for (size_t cut = 5; cut < whole.size(); ++cut) {
+    std::vector<uint8_t> prefix(whole.begin(), whole.begin() + cut);
+    size_t position = 5;
+    IpsRecord record;
+    IpsStep step;
+    int records = 0;
+    while ((step = nextIpsStep(prefix, position, record)) == IpsStep::record) ++records;
+    EXPECT_EQ(step, IpsStep::needMore) << cut;
+    EXPECT_LE(position, cut);
+    EXPECT_EQ(records, cut >= 14 + 8 + 6 ? 3 : cut >= 14 + 8 ? 2 : cut >= 14 ? 1 : 0) << cut;
+  }
+  size_t position = 5;
+  IpsRecord record;
+  ASSERT_EQ(nextIpsStep(whole, position, record), IpsStep::record);
+  EXPECT_EQ(record.offset, 0x10u);
+  EXPECT_EQ(record.length, 4u);
+  EXPECT_FALSE(record.runLength);
+  EXPECT_EQ(record.dataStart, 10u);
+  ASSERT_EQ(nextIpsStep(whole, position, record), IpsStep::record);
+  EXPECT_EQ(record.offset, 0x20u);
+  EXPECT_EQ(record.length, 5u);
+  EXPECT_TRUE(record.runLength);
+  EXPECT_EQ(record.fill, 0xEE);
+  ASSERT_EQ(nextIpsStep(whole, position, record), IpsStep::record);
+  EXPECT_EQ(record.offset, 0x454F45u);
+  ASSERT_EQ(nextIpsStep(whole, position, record), IpsStep::endMarker);
+  EXPECT_EQ(position, whole.size());
+}
+
+TEST(IpsPatcher, PatchCutShortIsAReadErrorAndTheTargetStaysAsItWas) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(300);
+  scratch.write("GAME.NES", original);
+  // A good record first, so a patcher that applies as it reads would show it.
+  std::vector<uint8_t> good = patchOf({{0, {0xFF, 0xFF}}});
+  good.resize(good.size() - 3);
+  struct Case {
+    const char* place;
+    std::vector<uint8_t> tail;
+  } cases[] = {
+      {"end marker missing", {}},
+      {"inside the end marker", {'E', 'O'}},
+      {"inside an offset", {0x00, 0x01}},
+      {"inside a size", {0x00, 0x00, 0x10, 0x00}},
+      {"inside the data", {0x00, 0x00, 0x10, 0x00, 0x04, 0xAA, 0xBB}},
+      {"inside a run-length count", {0x00, 0x00, 0x10, 0x00, 0x00, 0x00}},
+      {"before a run-length fill byte", {0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x05}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> patch = good;
+    patch.insert(patch.end(), c.tail.begin(), c.tail.end());
+    scratch.write("FIX.IPS", patch);
+    RunResult result = scratch.run({"p", "GAME.NES", "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 100) << c.place;
+    EXPECT_EQ(result.errorText, "Runtime error 100: cannot read FIX.IPS\n") << c.place;
+    EXPECT_EQ(result.rowText(6), std::string(80, ' ')) << c.place;
+    EXPECT_EQ(scratch.read("GAME.NES"), original) << c.place;
+  }
+  for (std::string header : {"", "PAT", "PATC"}) {
+    scratch.writeText("FIX.IPS", header);
+    RunResult result = scratch.run({"p", "GAME.NES", "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 100) << header;
+    EXPECT_EQ(result.errorText, "Runtime error 100: cannot read FIX.IPS\n");
+    EXPECT_EQ(scratch.read("GAME.NES"), original);
+  }
+}
+
+TEST(IpsPatcher, PatchFromStandardInput) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(500);
+  std::vector<TestRecord> records = {{10, {5, 6, 7}}, {600, {}, 700, 0x42}};
+  scratch.write("FIX.IPS", patchOf(records));
+  RunOptions options;
+  options.standardInput = scratch.path("FIX.IPS");
+  // No argument 3, and an empty argument 3, both read standard input.
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"p", "GAME.NES"}, {"p", "GAME.NES", ""}}) {
+    scratch.write("GAME.NES", original);
+    expectCompletedScreen(scratch.run(arguments, "", options), 3);
+    EXPECT_EQ(scratch.read("GAME.NES"), referenceApply(original, records));
+  }
+
+  scratch.write("GAME.NES", original);
+  scratch.writeText("CUT.IPS", "PATCH\x00\x00");
+  options.standardInput = scratch.path("CUT.IPS");
+  RunResult result = scratch.run({"p", "GAME.NES"}, "", options);
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read standard input\n");
+  EXPECT_EQ(scratch.read("GAME.NES"), original);
+}
+
+TEST(IpsPatcher, ReadOnlyPatchWorksReadOnlyTargetDoesNot) {
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(50);
+  std::vector<TestRecord> records = {{3, {1}}};
+  scratch.write("GAME.NES", original);
+  scratch.write("FIX.IPS", patchOf(records));
+  fs::permissions(scratch.path("FIX.IPS"), fs::perms::owner_read | fs::perms::group_read);
+  expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 2);
+  EXPECT_EQ(scratch.read("GAME.NES"), referenceApply(original, records));
+
+  scratch.write("LOCKED.NES", original);
+  fs::permissions(scratch.path("LOCKED.NES"), fs::perms::owner_read | fs::perms::group_read);
+  RunResult result = scratch.run({"p", "LOCKED.NES", "FIX.IPS"});
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open LOCKED.NES\n");
+  EXPECT_EQ(scratch.read("LOCKED.NES"), original);
+}
+
+TEST(IpsPatcher, MissingTargetOrPatch) {
+  Scratch scratch;
+  scratch.write("FIX.IPS", patchOf({{0, {1}}}));
+  RunResult result = scratch.run({"p", "NONE.NES", "FIX.IPS"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.errorText, "Runtime error 2: cannot open NONE.NES\n");
+  EXPECT_FALSE(scratch.exists("NONE.NES"));
+
+  std::vector<uint8_t> original = patternFile(20);
+  scratch.write("GAME.NES", original);
+  result = scratch.run({"p", "GAME.NES", "NONE.IPS"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.errorText, "Runtime error 2: cannot open NONE.IPS\n");
+  EXPECT_EQ(scratch.read("GAME.NES"), original);
+}
+
+// Random records of every kind, longer and shorter than any copy buffer,
+// overlapping, in and past the target.
+std::vector<TestRecord> randomRecords(std::mt19937& random, int count, uint32_t offsetLimit,
+                                      int longest) {
+  std::vector<TestRecord> records;
+  std::uniform_int_distribution<uint32_t> offset(0, offsetLimit);
+  std::uniform_int_distribution<int> length(1, longest), byte(0, 255), kind(0, 3);
+  for (int i = 0; i < count; ++i) {
+    TestRecord r;
+    r.offset = offset(random);
+    if (kind(random) == 0) {
+      r.count = static_cast<uint16_t>(length(random) - 1);
+      r.fill = static_cast<uint8_t>(byte(random));
+    } else {
+      r.data.resize(static_cast<size_t>(length(random)));
+      for (uint8_t& b : r.data) b = static_cast<uint8_t>(byte(random));
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+// Rounds with records near the target and with records spread megabytes
+// past its end, which the patcher writes one by one instead of in one piece.
+TEST(IpsPatcher, AgreesWithThePlainApplierOnRandomPatches) {
+  Scratch scratch;
+  std::mt19937 random(20000107);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<uint8_t> original = patternFile(5000 + 3000 * round, round);
+    uint32_t offsetLimit = round % 2 == 0 ? 12000 : 3'000'000;
+    std::vector<TestRecord> records = randomRecords(random, 150, offsetLimit, 1500);
+    scratch.write("GAME.NES", original);
+    scratch.write("FIX.IPS", patchOf(records));
+    expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 151);
+    ASSERT_EQ(scratch.read("GAME.NES"), referenceApply(original, records)) << round;
+  }
+}
+
+TEST(IpsPatcher, HundredThousandRecordsOnASixteenMegabyteTarget) {
+  Scratch scratch;
+  std::mt19937 random(84);
+  std::vector<uint8_t> original = patternFile(16 << 20);
+  // Offsets up to the last one a record can have; 0x454F46 would read as the end.
+  std::vector<TestRecord> records = randomRecords(random, 100000, 0xFFFFFF, 8);
+  for (TestRecord& r : records)
+    if (r.offset == 0x454F46) r.offset = 0x454F47;
+  records.push_back({0xFFFFFF, std::vector<uint8_t>(300, 0x11)});
+  scratch.write("BIG.BIN", original);
+  scratch.write("FIX.IPS", patchOf(records));
+  expectCompletedScreen(scratch.run({"p", "BIG.BIN", "FIX.IPS"}), 100002);
+  EXPECT_EQ(scratch.read("BIG.BIN"), referenceApply(original, records));
+}
+}  // namespace

@@ -1,0 +1,270 @@
+// The ROM listing: the file byte for byte, the console lines, the failures,
+// and the quicksort by file name against std::sort.
+#include "batch/rom_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string headings =
+    "Karvelo NES FILE LISTING\r\n"
+    "------------------------\r\n"
+    "M = Mirror (Vertical/Horizontal)\r\n"
+    "B = Battery In Use (Y=Yes/N=No)\r\n"
+    "V = 4-Screen Vram In Use (Y=Yes/N=No)\r\n"
+    "T = 512 byte Trainer In Use (Y=Yes/N=No)\r\n"
+    "\r\n"
+    "List generated: Friday, 1/7/2000\r\n"
+    "\r\n"
+    "Filename     Title\r\n"
+    "        PRG        CHR    Size Bank M B V T\r\n"
+    "--------------------------------------------------------------------------\r\n";
+
+std::string padded(const std::string& title) { return title + std::string(50 - title.size(), ' '); }
+
+TEST(RomListing, FileListsEveryImageInNameOrder) {
+  Scratch scratch;
+  scratch.write("GAMEB.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x01,
+                                            .title = std::nullopt}));
+  scratch.write("GAMEA.NES", makeInesImage({.prgBanks = 8, .chrBanks = 0, .control1 = 0x12,
+                                            .control2 = 0x40, .title = "Alpha Quest"}));
+  scratch.write("GAME.NES", makeInesImage({.prgBanks = 1, .chrBanks = 1, .control1 = 0xF4,
+                                           .control2 = 0xF0, .trainer = true,
+                                           .title = "Mega\x07Title"}));
+  scratch.write("LONGERNAME1234.NES", makeInesImage({.title = "Long"}));
+  scratch.write("zelda.nes", makeInesImage({.prgBanks = 2, .chrBanks = 2, .control1 = 0x0B,
+                                            .title = "zelda"}));
+  // Neither listed nor touched: another extension, a hidden file, a directory.
+  scratch.writeText("README.TXT", "not an image");
+  scratch.write(".HIDDEN.NES", makeInesImage({.title = std::nullopt}));
+  fs::create_directory(scratch.path("DIR.NES"));
+  // What a run before left behind is replaced.
+  scratch.writeText("nesfiles.lst", std::string(5000, 'x'));
+  std::vector<uint8_t> gameB = scratch.read("GAMEB.NES");
+  ASSERT_EQ(gameB.size(), 40976u);
+
+  RunResult result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorText, "");
+  EXPECT_FALSE(result.cursorVisible());
+
+  std::string expected = headings +
+      "    GAME.NES " + padded("Mega Title") + "\r\n"
+      "   1 x 16kb   1 x  8kb   25232  255 H N N Y\r\n"
+      "   GAMEA.NES " + padded("Alpha Quest") + "\r\n"
+      "   8 x 16kb   0 x  8kb  131216   65 H Y N N\r\n"
+      "   GAMEB.NES " + padded("") + "\r\n"
+      "   2 x 16kb   1 x  8kb   40976    0 V N N N\r\n"
+      "LONGERNAME1234.NES " + padded("Long") + "\r\n"
+      "   1 x 16kb   1 x  8kb   24720    0 H N N N\r\n"
+      "   zelda.nes " + padded("zelda") + "\r\n"
+      "   2 x 16kb   2 x  8kb   49296    0 V Y Y N\r\n";
+  std::string text = scratch.readText("nesfiles.lst");
+  EXPECT_EQ(text, expected);
+
+  // The columns, counted on the file itself: line 11 and GAMEB.NES's second line.
+  auto lineAt = [&text](int number) {
+    size_t start = 0;
+    for (int k = 1; k < number; ++k) start = text.find("\r\n", start) + 2;
+    return text.substr(start, text.find("\r\n", start) - start);
+  };
+  auto columns = [](const std::string& line, int first, int last) {
+    return line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+  };
+  std::string heading = lineAt(11);
+  EXPECT_EQ(columns(heading, 9, 11) + columns(heading, 20, 22) + columns(heading, 27, 30) +
+                columns(heading, 32, 35),
+            "PRGCHRSizeBank");
+  EXPECT_EQ(columns(heading, 37, 37) + columns(heading, 39, 39) + columns(heading, 41, 41) +
+                columns(heading, 43, 43),
+            "MBVT");
+  EXPECT_EQ(lineAt(12), std::string(74, '-'));
+  std::string gameBLine = lineAt(18);
+  EXPECT_EQ(columns(gameBLine, 4, 4) + columns(gameBLine, 15, 15) + columns(gameBLine, 26, 30) +
+                columns(gameBLine, 35, 35),
+            "2" "1" "40976" "0");
+  EXPECT_EQ(columns(gameBLine, 37, 37) + columns(gameBLine, 39, 39) + columns(gameBLine, 41, 41) +
+                columns(gameBLine, 43, 43),
+            "VNNN");
+
+  std::vector<std::string> lines = result.lines();
+  std::vector<std::string> console(lines.begin(), lines.begin() + 7);
+  EXPECT_EQ(console, (std::vector<std::string>{
+                         "Adding GAME.NES......", "Adding GAMEA.NES......", "Adding GAMEB.NES......",
+                         "Adding LONGERNAME1234.NES......", "Adding zelda.nes......",
+                         "List compiling completed", ""}));
+
+  // The image without a footer got a blank one; it was listed with its old size.
+  gameB.insert(gameB.end(), 128, ' ');
+  EXPECT_EQ(scratch.read("GAMEB.NES"), gameB);
+  EXPECT_EQ(scratch.read(".HIDDEN.NES").size(), 16u + 16384 + 8192);
+}
+
+TEST(RomListing, NoImagesLeavesTheHeadingsOnly) {
+  Scratch scratch;
+  scratch.writeText("README.TXT", "not an image");
+  RunOptions options;
+  options.date = {2023, 12, 31, 0};
+  RunResult result = scratch.run({"l", "ignored"}, "", options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.lines()[0], "No Roms found");
+  EXPECT_EQ(result.lines()[1], "");
+  std::string expected = headings;
+  expected.replace(expected.find("Friday, 1/7/2000"), 16, "Sunday, 12/31/2023");
+  EXPECT_EQ(scratch.readText("nesfiles.lst"), expected);
+}
+
+TEST(RomListing, DateLineNamesEveryDay) {
+  Scratch scratch;
+  const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  for (int day = 0; day < 7; ++day) {
+    RunOptions options;
+    options.date = {1999, 3, 1 + day, day};
+    scratch.run({"l"}, "", options);
+    std::string text = scratch.readText("nesfiles.lst");
+    std::string line = "List generated: " + std::string(days[day]) + ", 3/" +
+                       std::to_string(1 + day) + "/1999\r\n";
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(RomListing, ImageThatCannotBeReadEndsTheRunWithHeadingsWritten) {
+  Scratch scratch;
+  scratch.write("A.NES", makeInesImage({}));
+  scratch.write("B.NES", makeInesImage({.title = std::nullopt}));
+  std::vector<uint8_t> locked = scratch.read("B.NES");
+  fs::permissions(scratch.path("B.NES"), fs::perms::owner_read | fs::perms::group_read);
+  RunResult result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open B.NES\n");
+  EXPECT_EQ(result.lines()[1], "Adding B.NES......");
+  EXPECT_EQ(scratch.readText("nesfiles.lst"), headings);
+  EXPECT_EQ(scratch.read("B.NES"), locked);
+
+  fs::permissions(scratch.path("B.NES"), fs::perms::owner_read | fs::perms::owner_write);
+  scratch.write("B.NES", {'N', 'E', 'S', 0x1A, 1});  // too short for the bank counts
+  result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read B.NES\n");
+  EXPECT_EQ(scratch.readText("nesfiles.lst"), headings);
+}
+
+// More images than the 8192 references the listing once had room for.
+TEST(RomListing, ListsMoreThan8192Images) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = "T"});
+  const int count = 8300;
+  for (int k = 0; k < count; ++k) scratch.write("G" + std::to_string(k) + ".NES", image);
+  RunResult result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 1);
+  std::string text = scratch.readText("nesfiles.lst");
+  std::vector<std::string> names;
+  for (int k = 0; k < count; ++k) names.push_back("G" + std::to_string(k) + ".NES");
+  std::sort(names.begin(), names.end());
+  std::string expected = headings;
+  for (const std::string& name : names) {
+    expected += std::string(12 - name.size(), ' ') + name + " " + padded("T") + "\r\n";
+    expected += "   0 x 16kb   0 x  8kb     144    0 H N N N\r\n";
+  }
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(result.lines()[count], "List compiling completed");
+}
+
+TEST(RomListing, NameLessComparesUnsignedBytesAndPrefixesFirst) {
+  struct Case {
+    std::string a, b;
+    bool less;
+  } cases[] = {
+      {"GAME.NES", "GAMEA.NES", true},  {"GAMEA.NES", "GAME.NES", false},
+      {"GAMEA.NES", "GAMEB.NES", true}, {"A", "AB", true},
+      {"AB", "A", false},               {"Z.NES", "a.nes", true},
+      {"z.nes", "\xE9.NES", true},      {"\xE9.NES", "z.nes", false},
+      {"1.NES", "A.NES", true},         {"SAME", "SAME", false},
+  };
+  for (const Case& c : cases) {
+    ListingEntry a, b;
+    a.fileName = c.a;
+    b.fileName = c.b;
+    EXPECT_EQ(nameLess(a, b), c.less) << c.a << " " << c.b;
+  }
+}
+
+// Fills listingEntries with the names, sorts, and gives back the names in
+// their new order; the entries themselves must not move.
+std::vector<std::string> sortedByListing(const std::vector<std::string>& names) {
+  listingEntries.clear();
+  std::vector<const ListingEntry*> allocated;
+  for (const std::string& name : names) {
+    listingEntries.push_back(std::make_unique<ListingEntry>());
+    listingEntries.back()->fileName = name;
+    allocated.push_back(listingEntries.back().get());
+  }
+  sortListing(static_cast<int64_t>(names.size()));
+  std::vector<std::string> result;
+  std::vector<const ListingEntry*> after;
+  for (const auto& entry : listingEntries) {
+    result.push_back(entry->fileName);
+    after.push_back(entry.get());
+  }
+  std::sort(allocated.begin(), allocated.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, allocated);
+  listingEntries.clear();
+  return result;
+}
+
+TEST(RomListing, SortListingOrdersSmallTablesInEveryOrder) {
+  EXPECT_EQ(sortedByListing({}), std::vector<std::string>{});
+  EXPECT_EQ(sortedByListing({"ONE.NES"}), std::vector<std::string>{"ONE.NES"});
+  for (std::vector<std::string> names :
+       {std::vector<std::string>{"GAME.NES", "GAMEA.NES"},
+        {"GAME.NES", "GAMEA.NES", "GAMEB.NES"},
+        {"A.NES", "B.NES", "C.NES", "D.NES"},
+        {"A.NES", "AA.NES", "B.NES", "BB.NES", "C.NES"}}) {
+    std::vector<std::string> order = names;
+    do {
+      EXPECT_EQ(sortedByListing(order), names);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST(RomListing, SortListingAgreesWithStdSortOnRandomNames) {
+  std::mt19937 random(8192);
+  // Short names over few characters, so prefixes and shared starts are common.
+  const std::string alphabet = "AB.9z\xE9";
+  for (int size : {5, 17, 100, 1000, 9000}) {
+    std::vector<std::string> names;
+    std::uniform_int_distribution<int> length(1, 8);
+    std::uniform_int_distribution<size_t> letter(0, alphabet.size() - 1);
+    while (static_cast<int>(names.size()) < size) {
+      std::string name;
+      for (int k = length(random); k > 0; --k) name += alphabet[letter(random)];
+      names.push_back(name);
+    }
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](char x, char y) {
+                                            return static_cast<unsigned char>(x) <
+                                                   static_cast<unsigned char>(y);
+                                          });
+    });
+    EXPECT_EQ(sortedByListing(names), expected) << size;
+    // Already in order, and in reverse order.
+    EXPECT_EQ(sortedByListing(expected), expected) << size;
+    std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+    EXPECT_EQ(sortedByListing(reversed), expected) << size;
+  }
+}
+}  // namespace
