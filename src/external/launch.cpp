@@ -34,7 +34,10 @@ int runCommand(const std::string& program, const std::vector<std::string>& argum
                const std::string& directory) {
   std::vector<std::string> vector = {program};
   vector.insert(vector.end(), arguments.begin(), arguments.end());
-  return runProgram(program, vector, directory);
+  // An archiver's lines belong on the console between the batch's own lines;
+  // an emulator takes the whole terminal.
+  bool batch = run.zipBatchActive || run.unzipBatchActive;
+  return runProgram(program, vector, directory, batch ? ChildOutput::console : ChildOutput::terminal);
 }
 
 void launchExternal() {

@@ -3,7 +3,9 @@
 // with blanks and shell characters included), the closing lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,5 +153,31 @@ TEST_F(BatchZip, ArchiverNotFoundGivesBadCommandForEachFile) {
                                       "Bad command or file name", "Zipping B.NES......", "Bad command or file name",
                                       "", "All (*.NES) Files have been zipped"}));
   EXPECT_EQ(scratch.readText("A.NES"), "a");
+}
+}  // namespace
+
+namespace {
+// The archiver's own lines appear on the console between the batch's lines,
+// as the original console showed them (and so in a piped run's transcript).
+TEST(BatchZipOutput, TheArchiversLinesStandOnTheConsole) {
+  Scratch scratch(/*withDataFile=*/false);
+  fs::path pkunzip = scratch.path("drive") / "PKUNZIP.EXE";
+  fs::create_directories(pkunzip.parent_path());
+  {
+    std::ofstream script(pkunzip);
+    script << "#!/bin/sh\necho \"Inflating: $1\"\necho \"warning: $1 is old\" >&2\n";
+  }
+  fs::permissions(pkunzip, fs::perms::owner_all);
+  scratch.writeText("A.ZIP", "a");
+  RunOptions options;
+  options.environment["QUORVEX_DRIVE_C"] = scratch.path("drive").string();
+  RunResult result = scratch.run({"u", "*.ZIP"}, "", options);
+  auto lines = result.lines();
+  auto at = std::find(lines.begin(), lines.end(), "Un-zipping A.ZIP......");
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 4);
+  EXPECT_EQ(at[1], "Inflating: A.ZIP");
+  EXPECT_EQ(at[2], "warning: A.ZIP is old");
+  EXPECT_EQ(at[3], "All available (*.ZIP) Files have been unzipped");
 }
 }  // namespace
