@@ -16,7 +16,6 @@
 #include "shell/format_detection.h"
 #include "shell/help_pages.h"
 #include "shell/operation_table.h"
-#include "shell/pending_operations.h"
 #include "shell/run_state.h"
 #include "shell/usage_screen.h"
 

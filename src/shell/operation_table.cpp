@@ -10,7 +10,6 @@
 #include "info/disk_info.h"
 #include "info/ffe_fam_info.h"
 #include "info/pasofami_info.h"
-#include "shell/pending_operations.h"
 
 namespace {
 // Rows are tested in this order; the first row whose format and letter both
