@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "batch/rom_listing.h"
+#include "external/executable_search.h"
 #include "info/disk_game_table.h"
 #include "info/pasofami_info.h"
 #include "platform/console.h"
@@ -78,6 +79,7 @@ void resetSystemState() {
   prmSettings = PrmSettings();
   pasofamiInfo = PasofamiInfo();
   pasofamiTitle = {' '};
+  searchResults = SearchResults();
 }
 
 void startRun(const std::vector<InputFile>& files, const std::string& keys) {

@@ -27,6 +27,9 @@ struct FaultCase {
   // What the operation's own checks may show: their messages, or for a
   // member it may do without, the screen that shows it left out.
   std::vector<std::string> ownMessages;
+  // For checks whose messages a later screen covers: true when the
+  // outputs show that a member was left out.
+  std::function<bool(const Scratch&)> leftOut = nullptr;
 };
 
 constexpr const char* kindNames[] = {"open", "read", "write", "seek"};
@@ -90,9 +93,6 @@ std::vector<uint8_t> ipsPatch() {
   return patch;
 }
 
-const std::vector<std::string> joinMessages = {"CHR File Not found.......", "Name File Not found.......",
-                                               "Header File Not found......."};
-
 std::vector<FaultCase> faultCases() {
   const auto program = image(1, 1);
   return {
@@ -122,7 +122,9 @@ std::vector<FaultCase> faultCases() {
         {"GAME.nam", footerOf("JOINED")}, {"GAME.700", std::vector<uint8_t>(512, 3)}},
        {"s", "GAME.prg"},
        "W",
-       joinMessages},
+       {},
+       // The editor's fade covers the join's lines: the image shows what was left out.
+       [](const Scratch& scratch) { return scratch.read("GAME.NES").size() < 16 + 512 + 16384 + 8192 + 128; }},
       {"c, iNES to FFE", {{"GAME.NES", image(1, 1)}}, {"c", "GAME.NES"}, "", {}},
       {"c, FFE to iNES", {{"GAME.FFE", ffeImage()}}, {"c", "GAME.FFE"}, "W", {}},
       {"r", {{"GAME.RAW", std::vector<uint8_t>(2048, 0x5C)}}, {"r", "GAME.RAW"}, "W", {}},
@@ -174,6 +176,7 @@ bool screenShows(const RunResult& result, const std::vector<std::string>& texts)
 struct Outcome {
   RunResult result;
   Files files;
+  bool leftOut = false;
 };
 
 Outcome runCase(const FaultCase& c, const std::vector<std::string>& arguments, FaultPlan fault) {
@@ -184,6 +187,7 @@ Outcome runCase(const FaultCase& c, const std::vector<std::string>& arguments, F
   options.timeoutSeconds = 20;
   Outcome outcome{scratch.run(arguments, c.keys, options), {}};
   outcome.files = readInputs(scratch, c.inputs);
+  outcome.leftOut = c.leftOut && c.leftOut(scratch);
   return outcome;
 }
 
@@ -225,7 +229,7 @@ TEST(OperationFaults, EveryFileStepOfEveryOperationFailsCleanly) {
           EXPECT_TRUE(verb == kindNames[k] || (k == 0 && verb == "create")) << r.errorText;
         }
         bool ownCheck = r.exitCode == 1 && r.errorText.empty() &&
-                        (screenShows(r, c.ownMessages) || screenShows(r, startupMessages));
+                        (screenShows(r, c.ownMessages) || screenShows(r, startupMessages) || faulted.leftOut);
         bool probe = n <= prelude[k] && r.errorText.empty() && (r.exitCode == 0 || r.exitCode == 1);
         EXPECT_TRUE(reported || ownCheck || probe)
             << "exit " << r.exitCode << ", stderr: " << r.errorText << "\n"

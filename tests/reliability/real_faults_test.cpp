@@ -166,8 +166,8 @@ TEST(RealFaults, ReadOnlyDirectoryStopsEveryOutputAtItsCreation) {
 TEST(RealFaults, MissingMembersOfAPasofamiSet) {
   const auto program = std::vector<uint8_t>(16384, 0x11);
   const std::vector<RealFaultCase> cases = {
-      {"join, program file only", {{"GAME.prg", program}}, {"s", "GAME.prg"},
-       {1, "", "CHR File Not found.......\nName File Not found.......\nHeader File Not found.......\n"}},
+      // The editor's fade then covers the join's three lines; the image holds the program alone.
+      {"join, program file only", {{"GAME.prg", program}}, {"s", "GAME.prg"}, {1, "", "PRG Size"}},
       {"join, no program file", {{"GAME.prm", bytesOf("V")}}, {"s", "GAME.prm"},
        {2, "Runtime error 2: cannot open GAME.prg\n", ""}},
       {"information, no settings file", {{"GAME.prg", program}}, {"i", "GAME.prg"},
@@ -183,6 +183,12 @@ TEST(RealFaults, MissingMembersOfAPasofamiSet) {
     writeAll(scratch, c.files);
     expectEnd(scratch.run(c.arguments), c.end);
     expectUnchanged(scratch, c.files);
+    if (c.arguments[0] == "s" && c.files.count("GAME.prg")) {
+      auto joined = bytesOf(std::string("NES\x1a\x01", 5) + std::string(11, '\0'));
+      joined.insert(joined.end(), program.begin(), program.end());
+      joined.insert(joined.end(), 128, ' ');  // the editor's blank footer
+      EXPECT_EQ(scratch.read("GAME.NES"), joined);
+    }
   }
 }
 
