@@ -18,6 +18,7 @@
 // exit code the system cannot give, writes to the companion data file
 // outside the emulator slot, or changes an input it only reads (the blank
 // footer appended to an image without one apart).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -158,8 +159,11 @@ void checkInputs(const Plan& plan) {
   if (option == 'o') {
     const std::string& before = inputBytes(plan.wholeRun, "GAME.NES");
     std::string after = workFile("GAME.NES");
-    require(after.size() == before.size() && (after.size() < 16 || after.substr(16) == before.substr(16)),
-            "loading a header file changes the first 16 bytes only");
+    // The 16 bytes go over the start of the image; a shorter image grows to 16.
+    bool unchanged = after == before;
+    bool loaded = after.size() == std::max<size_t>(before.size(), 16) &&
+                  (before.size() <= 16 || after.compare(16, std::string::npos, before, 16, std::string::npos) == 0);
+    require(unchanged || loaded, "loading a header file changes the first 16 bytes only");
   }
 }
 }  // namespace
