@@ -39,6 +39,8 @@ constexpr FileOperation kinds[] = {FileOperation::open, FileOperation::read, Fil
 constexpr int injectedError[] = {5, 100, 101, 100};
 
 // Messages that checks before any operation give: the data file, detection.
+const std::string left = "\x1b[D", right = "\x1b[C", down = "\x1b[B", insert = "\x1b[2~";
+
 const std::vector<std::string> startupMessages = {
     "Cannot open File Quorvex.dat....exiting", "cannot be found", "is an unsupported file format"};
 
@@ -109,6 +111,12 @@ std::vector<FaultCase> faultCases() {
       {"i, FFE image", {{"GAME.FFE", ffeImage()}}, {"i", "GAME.FFE"}, "", {}},
       {"i, FAM image", {{"GAME.FAM", famImage()}}, {"i", "GAME.FAM"}, "", {}},
       {"i, disk image", {{"GAME.FDS", diskImage()}}, {"i", "GAME.FDS"}, "", {}},
+      {"e, a new name and the counts, saved with W", {{"GAME.NES", image(2, 1)}}, {"e", "GAME.NES"},
+       left + down + right + down + insert + "NEW NAME\r" + "W", {}},
+      {"e, saved with S, then left with X", {{"GAME.NES", image(1, 0, std::nullopt)}}, {"e", "GAME.NES"},
+       down + down + down + right + "S" + "X", {}},
+      {"e, the emulator chosen, then launched", {{"GAME.NES", image(1, 1)}}, {"e", "GAME.NES"},
+       "Cnesticle\rNX", {}},
       {"v", {{"GAME.NES", image(1, 1)}}, {"v", "GAME.NES"}, "", {}},
       {"o",
        {{"GAME.NES", image(1, 1)}, {"GAME.hdr", {'N', 'E', 'S', 0x1A, 2, 2, 0x30, 0x10, 0, 0, 0, 0, 0, 0, 0, 0}}},
@@ -184,6 +192,8 @@ Outcome runCase(const FaultCase& c, const std::vector<std::string>& arguments, F
   writeInputs(scratch, c.inputs);
   RunOptions options;
   options.fault = fault;
+  // The emulator search walks an empty drive.
+  options.environment["QUORVEX_DRIVE_C"] = scratch.path("empty-drive").string();
   options.timeoutSeconds = 20;
   Outcome outcome{scratch.run(arguments, c.keys, options), {}};
   outcome.files = readInputs(scratch, c.inputs);
