@@ -83,6 +83,22 @@ class TerminalSafety : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory_); }
 
+  // The emulator choice of the data file: the slot at 76074, a length and up to ten characters.
+  void chooseEmulator(const std::string& name) {
+    std::fstream data(directory_ / "Quorvex.dat", std::ios::in | std::ios::out | std::ios::binary);
+    data.seekp(76074);
+    data.put(static_cast<char>(name.size()));
+    data.write(name.data(), static_cast<std::streamsize>(name.size()));
+  }
+
+  void expectTerminalAsBefore(TmuxSession& session) {
+    std::string before = waitForFile("stty.before"), after = waitForFile("stty.after");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(session.waitForText("AFTER"));
+    EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1") << "the cursor is visible again";
+  }
+
   // The pane's shell records the terminal settings before and after the
   // run and the run's exit status; it survives the signals itself (a
   // handler, unlike an ignored signal, is not inherited), and the program
@@ -119,13 +135,22 @@ class TerminalSafety : public ::testing::Test {
 struct WaitingScreen {
   const char* name;
   std::string arguments;
-  std::string waitText;  // shown once the program waits for a key
+  std::string waitText;  // shown once the program waits for a key or a line
   std::function<void(TmuxSession&)> reach = nullptr;  // keys that bring it there
 };
 
 TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
   const std::vector<WaitingScreen> screens = {
       {"disk pager", "i DISK.FDS", "Would you like to view the next page?"},
+      {"header editor", "e GAME.NES", "Press -> to increase the number or <- to decrease"},
+      {"emulator choice, a line input", "e GAME.NES", "Otherwise press enter to clear the current emulator",
+       [](TmuxSession& session) {
+         ASSERT_TRUE(session.waitForText("TYPE C TO CHOOSE EMULATOR (SAVE)"));
+         session.sendLiteral("C");
+         ASSERT_TRUE(session.waitForText("Selection: "));
+         session.sendLiteral("half a na");  // a line being typed
+         ASSERT_TRUE(session.waitForText("half a na"));
+       }},
   };
   for (const auto& screen : screens) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
@@ -142,11 +167,7 @@ TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
       ASSERT_EQ(kill(pid, signalNumber), 0);
 
       EXPECT_EQ(waitForFile("program.status"), std::to_string(128 + signalNumber));
-      std::string before = waitForFile("stty.before"), after = waitForFile("stty.after");
-      ASSERT_FALSE(before.empty());
-      EXPECT_EQ(after, before);
-      EXPECT_TRUE(session.waitForText("AFTER"));
-      EXPECT_EQ(session.paneFormat("#{cursor_flag}"), "1") << "the cursor is visible again";
+      expectTerminalAsBefore(session);
       // What the shell writes after the run is in the terminal's own colours:
       // before it, capture-pane may only switch attributes back off.
       std::string styled = session.screenWithAttributes();
@@ -157,6 +178,51 @@ TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
       EXPECT_TRUE(onlyResets(styled.substr(lineStart, at - lineStart)))
           << "attributes are left over: " << styled.substr(lineStart, at + 5 - lineStart);
     }
+  }
+}
+
+// An emulator that crashes or is killed: the editor comes back on a
+// terminal in the editor's own mode, and the emulator itself ran with the
+// terminal in the shell's mode.
+TEST_F(TerminalSafety, EditorComesBackAfterTheEmulatorCrashesOrIsKilled) {
+  struct EmulatorEnd {
+    const char* name;
+    std::string script;  // after recording the terminal's settings
+    bool killedByTest;
+  };
+  const std::vector<EmulatorEnd> ends = {
+      {"it crashes with SIGSEGV", "kill -SEGV $$\n", false},
+      {"it is killed with SIGKILL", "echo $$ > emulator.pid; exec sleep 30\n", true},
+      {"it is stopped with SIGTERM", "echo $$ > emulator.pid; exec sleep 30\n", true},
+  };
+  chooseEmulator("fakeemu");
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    for (const char* file : {"program.pid", "program.status", "stty.before", "stty.after", "emulator.pid",
+                             "emulator.stty"})
+      fs::remove(directory_ / file);
+    fs::create_directories(directory_ / "drive" / "EMU");
+    fs::path emulator = directory_ / "drive" / "EMU" / "fakeemu";
+    std::ofstream(emulator, std::ios::trunc)
+        << "#!/bin/sh\ncd " << shellQuoted(directory_.string()) << "\nstty -g > emulator.stty\n" << end.script;
+    fs::permissions(emulator, fs::perms::owner_all, fs::perm_options::add);
+
+    TmuxSession session(directory_, "export QUORVEX_DRIVE_C=" + shellQuoted((directory_ / "drive").string()) +
+                                        "; " + wrapped("e GAME.NES"));
+    if (!session.available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(session.waitForText("TYPE N TO LAUNCH EMULATOR (SAVE)"));
+    session.sendLiteral("N");
+    std::string emulatorMode = waitForFile("emulator.stty");
+    if (end.killedByTest) {
+      int pid = std::stoi(waitForFile("emulator.pid"));
+      ASSERT_EQ(kill(pid, std::string(end.name).find("SIGKILL") != std::string::npos ? SIGKILL : SIGTERM), 0);
+    }
+    ASSERT_TRUE(session.waitForText("TYPE N TO LAUNCH EMULATOR (SAVE)"));
+    ASSERT_TRUE(session.waitForText("Press -> to increase the number or <- to decrease"));
+    session.sendLiteral("X");
+    EXPECT_EQ(waitForFile("program.status"), "1");
+    EXPECT_EQ(emulatorMode, waitForFile("stty.before")) << "the emulator got the shell's terminal mode";
+    expectTerminalAsBefore(session);
   }
 }
 }  // namespace
