@@ -20,6 +20,12 @@ std::string directoryPartOf(const std::string& wildcard) {
 // The archive's name: the file name before its first "."; a name without one
 // is its own stem.
 std::string stemOf(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// A name that begins with "-" would be taken by the archiver for one of its
+// options; "./" before it names the same file.
+std::string asArgument(const std::string& path) {
+  return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
 }  // namespace
 
 void zipEachFile() {
@@ -36,7 +42,8 @@ void zipEachFile() {
     writeText("Zipping " + entry.name + "......");
     endLine();
     runCommand(run.zipToolProgram,
-               {"-a", directory + stemOf(entry.name) + ".zip", directory + entry.name},
+               {"-a", asArgument(directory + stemOf(entry.name) + ".zip"),
+                asArgument(directory + entry.name)},
                startDirectory());
   }
   endLine();
@@ -53,7 +60,7 @@ void unzipEachFile() {
   for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
     writeText("Un-zipping " + entry.name + "......");
     endLine();
-    runCommand(run.unzipToolProgram, {directory + entry.name}, startDirectory());
+    runCommand(run.unzipToolProgram, {asArgument(directory + entry.name)}, startDirectory());
   }
   writeText("All available (" + wildcard + ") Files have been unzipped");
   endLine();
