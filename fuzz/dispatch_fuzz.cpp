@@ -156,6 +156,23 @@ void checkInputs(const Plan& plan) {
                           after == before + std::string(titleFooterSize, ' ');
     require(footerAppended, "an image that is only read gains at most a blank footer");
   }
+  if (option == 'e') {
+    // The editor writes header bytes 4 to 15 and the title; an image
+    // without a footer gets one, and one whose footer would lie in its ROM
+    // data gets the new title behind it.
+    const std::string& before = inputBytes(plan.wholeRun, "GAME.NES");
+    std::string after = workFile("GAME.NES");
+    size_t grown = after.size() - before.size();
+    require(after.size() >= before.size() && (grown == 0 || grown == 128 || grown == 256),
+            "the editor adds at most two footers");
+    require(after.compare(0, std::min<size_t>(before.size(), 4), before, 0, std::min<size_t>(before.size(), 4)) == 0,
+            "the editor leaves the magic alone");
+    if (before.size() > 16 + titleFooterSize) {
+      size_t romEnd = before.size() - titleFooterSize;
+      require(after.compare(16, romEnd - 16, before, 16, romEnd - 16) == 0,
+              "the editor leaves the data between header and footer alone");
+    }
+  }
   if (option == 'o') {
     const std::string& before = inputBytes(plan.wholeRun, "GAME.NES");
     std::string after = workFile("GAME.NES");
