@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "batch/rom_listing.h"
@@ -134,8 +133,12 @@ int runOperationInProcess(const std::vector<InputFile>& files, void (*operation)
 }
 
 std::string workFile(const std::string& name) {
-  std::ifstream in(work / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(work / name, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 bool workFileExists(const std::string& name) { return fs::exists(work / name); }

@@ -1,7 +1,7 @@
-// Terminal safety in a real terminal: a run ended by SIGINT, SIGTERM or
-// SIGHUP while it waits for a key leaves the terminal as it found it (the
-// same stty settings, cursor visible, attributes reset), and exits with
-// 128 + the signal's number.
+// Terminal safety in a real terminal: a run ended by SIGINT (sent, or
+// Ctrl-C typed), SIGTERM or SIGHUP while it waits for a key leaves the
+// terminal as it found it (the same stty settings, cursor visible,
+// attributes reset), and exits with 128 + the signal's number.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -153,8 +153,9 @@ TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
        }},
   };
   for (const auto& screen : screens) {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(screen.name) + ", signal " + std::to_string(signalNumber));
+    // Ctrl-C typed stays a signal in raw mode, as Ctrl-Break was.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, 0}) {
+      SCOPED_TRACE(std::string(screen.name) + (signalNumber ? ", signal " + std::to_string(signalNumber) : ", Ctrl-C typed"));
       for (const char* file : {"program.pid", "program.status", "stty.before", "stty.after"})
         fs::remove(directory_ / file);
       TmuxSession session(directory_, wrapped(screen.arguments));
@@ -164,9 +165,13 @@ TEST_F(TerminalSafety, SignalsWhileWaitingForAKeyRestoreTheTerminal) {
       // The program is in raw mode now: the settings differ from the shell's.
       int pid = programPid();
       ASSERT_GT(pid, 0);
-      ASSERT_EQ(kill(pid, signalNumber), 0);
+      if (signalNumber == 0) {
+        session.sendKeys({"C-c"});
+      } else {
+        ASSERT_EQ(kill(pid, signalNumber), 0);
+      }
 
-      EXPECT_EQ(waitForFile("program.status"), std::to_string(128 + signalNumber));
+      EXPECT_EQ(waitForFile("program.status"), std::to_string(128 + (signalNumber ? signalNumber : SIGINT)));
       expectTerminalAsBefore(session);
       // What the shell writes after the run is in the terminal's own colours:
       // before it, capture-pane may only switch attributes back off.
