@@ -29,6 +29,10 @@ void runtimeError(int errorNumber, std::string_view what) {
   finishConsole();
   std::string line = "Runtime error " + std::to_string(errorNumber);
   if (!what.empty()) line += ": " + std::string(what);
+  // The line goes to standard error as it is, usually the terminal: a file
+  // name's control bytes (an escape sequence, a line feed) show as "?".
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   writeToDescriptor(STDERR_FILENO, line + "\n");
   endRun(errorNumber);
 }

@@ -144,4 +144,16 @@ TEST(HostileNames, EmulatorGetsTheImageAsOneArgument) {
     expectNothingRan(scratch);
   }
 }
+
+// The runtime error report goes to standard error as it is, usually the
+// terminal: a name's control bytes must not reach it as controls.
+TEST(HostileNames, RuntimeErrorReportShowsControlBytesOfANameAsQuestionMarks) {
+  const std::string name = "\x1b]2;PWNED\x07\x1b[31mnew\nline\r.NES";
+  Scratch scratch;
+  scratch.write(name, makeInesImage({}));
+  fs::permissions(scratch.path(name), fs::perms::owner_read);  // the listing cannot open it
+  RunResult result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open ?]2;PWNED??[31mnew?line?.NES\n");
+}
 }  // namespace
