@@ -6,12 +6,12 @@
 #include <string>
 
 #include "convert/block_copy.h"
+#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "shell/console_screen.h"
-#include "shell/pending_operations.h"
 #include "shell/run_state.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/block_copy.h"
+#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/error_numbers.h"
@@ -12,7 +13,6 @@
 #include "platform/run_end.h"
 #include "shell/console_screen.h"
 #include "shell/format_detection.h"
-#include "shell/pending_operations.h"
 #include "shell/run_state.h"
 
 namespace {

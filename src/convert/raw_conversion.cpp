@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "convert/block_copy.h"
+#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/pending_operations.h"
 #include "shell/run_state.h"
 
 namespace {

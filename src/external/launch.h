@@ -2,7 +2,19 @@
 // archivers of the batch zip and unzip.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Saves the editor's changes when the editor is active, searches drive C:
 // for the wanted program, and either runs the emulator on the image or
 // records the archiver for the batch operation.
 void launchExternal();
+// Starts `program` directly, with `arguments` after its own name, in
+// `directory`, and waits for it; never through a command interpreter, so no
+// argument can change what runs. Returns 0 when the program was started,
+// else the error number ("Bad command or file name" is on the console then).
+int runCommand(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& directory);
+// Makes a drive current. Drive C: is the only drive here, the directory
+// that the search starts from; there is nothing else to select.
+void selectDrive(char letter);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/descriptor_output.h"
 #include "platform/run_end.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
@@ -36,17 +37,7 @@ int64_t monotonicNanos() {
   return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Writes everything, retrying short writes; a terminal that went away is
-// not worth ending the run over.
-void writeToTerminal(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
+void writeToTerminal(const std::string& bytes) { writeToDescriptor(STDOUT_FILENO, bytes); }
 
 void startRenderer() {
   int columns = 80, rows = 25;

@@ -69,8 +69,29 @@ std::string environmentValue(const char* name, const std::string& fallback) {
   return value ? std::string(value) : fallback;
 }
 
+namespace {
+// Copies the child's output onto the console until the child closes it.
+// Unix programs end lines with LF alone, which the terminal would turn into
+// CR LF; the console model is told the same.
+void copyOutputToConsole(int descriptor) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    std::string text;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') text += '\r';
+      text += buffer[i];
+    }
+    writeText(text);
+    presentScreen();  // a prompt of the child must show before it waits
+  }
+}
+}  // namespace
+
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& directory) {
+               const std::string& directory, ChildOutput output) {
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -81,10 +102,24 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   fcntl(report[0], F_SETFD, FD_CLOEXEC);
   fcntl(report[1], F_SETFD, FD_CLOEXEC);
 
+  int captured[2] = {-1, -1};
+  if (output == ChildOutput::console && pipe(captured) != 0) {
+    int error = errorNumberOfErrno(errno);
+    ::close(report[0]);
+    ::close(report[1]);
+    return error;
+  }
+
   presentScreen();
   suspendTerminalForChild();
   pid_t child = fork();
   if (child == 0) {
+    if (captured[1] >= 0) {
+      dup2(captured[1], STDOUT_FILENO);
+      dup2(captured[1], STDERR_FILENO);
+      ::close(captured[0]);
+      ::close(captured[1]);
+    }
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
@@ -99,10 +134,12 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     _exit(127);
   }
   ::close(report[1]);
+  if (captured[1] >= 0) ::close(captured[1]);
   int result = 0;
   if (child < 0) {
     result = errorNumberOfErrno(errno);
   } else {
+    if (captured[0] >= 0) copyOutputToConsole(captured[0]);
     int error = 0;
     ssize_t n;
     do {
@@ -114,6 +151,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     }
   }
   ::close(report[0]);
+  if (captured[0] >= 0) ::close(captured[0]);
   resumeTerminalAfterChild();
   redrawWholeScreen();
   if (result != 0) writeLine("Bad command or file name");

@@ -1,5 +1,6 @@
 #include "shell/dispatcher.h"
 
+#include "batch/batch_zip.h"
 #include "batch/ips_patcher.h"
 #include "batch/rom_listing.h"
 #include "external/emulator_slot.h"
@@ -15,7 +16,6 @@
 #include "shell/format_detection.h"
 #include "shell/help_pages.h"
 #include "shell/operation_table.h"
-#include "shell/pending_operations.h"
 #include "shell/run_state.h"
 #include "shell/usage_screen.h"
 

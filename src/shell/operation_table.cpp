@@ -4,12 +4,12 @@
 #include "convert/ffe_conversion.h"
 #include "convert/pasofami_conversion.h"
 #include "convert/raw_conversion.h"
+#include "ines/header_editor.h"
 #include "ines/header_file.h"
 #include "ines/ines_info_screen.h"
 #include "info/disk_info.h"
 #include "info/ffe_fam_info.h"
 #include "info/pasofami_info.h"
-#include "shell/pending_operations.h"
 
 namespace {
 // Rows are tested in this order; the first row whose format and letter both

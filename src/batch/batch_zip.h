@@ -1,0 +1,8 @@
+// Batch zip and unzip: every file that matches the wildcard of argument 2 is
+// handed, one by one, to the archiver found on drive C:.
+#pragma once
+
+// Each file into an archive of its own. Ends the run with exit code 1.
+[[noreturn]] void zipEachFile();
+// Each matching archive extracted. Ends the run with exit code 1.
+[[noreturn]] void unzipEachFile();

@@ -1,0 +1,170 @@
+#include "external/executable_search.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/directory.h"
+#include "platform/named_files.h"
+#include "platform/process.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+SearchResults searchResults;
+
+namespace {
+// Two emulators are recognised by the exact size of their executable, and
+// only when the chosen name is theirs letter for letter.
+struct EmulatorVersion {
+  std::string_view emulatorName;
+  int64_t size;
+  std::string_view version;
+};
+
+constexpr EmulatorVersion versionTable[] = {
+    {"nesticle", 342115, "0.20"}, {"nesticle", 346947, "0.21"}, {"nesticle", 398867, "0.31"},
+    {"nesticle", 440099, "0.32"}, {"nesticle", 445407, "0.33"}, {"nesticle", 451947, "0.34"},
+    {"nesticle", 379559, "0.40"}, {"nesticle", 380223, "0.41"}, {"nesticle", 380735, "0.42"},
+    {"nesticle", 412067, "0.43"}, {"fwnes98", 539086, "0.1b"},
+};
+
+struct EmulatorTitle {
+  std::string_view emulatorName;
+  std::string_view title;
+};
+
+constexpr EmulatorTitle emulatorTitles[] = {
+    {"nesticle", "Nesticle NES Emulator"},
+    {"fwnes98", "fwNES98 NES Emulator"},
+};
+
+constexpr size_t lineLength = 79;     // what fits on a line without wrapping
+constexpr size_t matchFieldLength = 59;  // the match line's field, its carriage return aside
+constexpr std::string_view exeExtension = ".exe";
+// Directories of the system's root that hold no programs and never end.
+constexpr std::string_view skippedAtSystemRoot[] = {"proc", "sys", "dev"};
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// The system's path of a directory given from the drive's root.
+std::string systemPathOf(const std::string& directory) {
+  std::string root = driveCDirectory();
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  return root + directory;
+}
+
+bool isSkipped(const std::string& systemDirectory, const std::string& subdirectory) {
+  if (systemDirectory != "/") return false;
+  for (std::string_view skipped : skippedAtSystemRoot)
+    if (subdirectory == skipped) return true;
+  return false;
+}
+
+// The names a directory entry may have to match: `name` itself and, for an
+// executable, `name` without ".exe". A name with nothing before its ".exe"
+// (the wanted name when no emulator is chosen) matches no file.
+std::vector<std::string> candidateNames(const std::string& name) {
+  if (name.empty() || name.front() == '.') return {};
+  std::vector<std::string> names = {name};
+  if (name.size() > exeExtension.size() &&
+      equalsIgnoringCase(std::string_view(name).substr(name.size() - exeExtension.size()), exeExtension))
+    names.push_back(name.substr(0, name.size() - exeExtension.size()));
+  return names;
+}
+
+void reportVersion(int64_t size) {
+  for (const EmulatorTitle& known : emulatorTitles) {
+    if (run.emulatorName != known.emulatorName) continue;
+    for (const EmulatorVersion& row : versionTable)
+      if (row.emulatorName == known.emulatorName && row.size == size)
+        searchResults.emulatorVersion = std::string(row.version);
+    writeLine(known.title);
+    writeLine("Version " + searchResults.emulatorVersion + " detected");
+  }
+}
+
+void reportMatch(const std::string& directory, const std::string& systemDirectory, const NamedFile& file) {
+  ++searchResults.foundCount;
+  std::string field = directory + file.name;
+  field.resize(matchFieldLength, ' ');
+  setTextBackground(0);
+  setTextColor(11);
+  writeText("\r\r" + field);
+  setTextColor(9);
+  writeText(std::to_string(file.size) + " bytes");
+  clearToEndOfLine();
+  endLine();
+  if (!run.zipBatchActive && !run.unzipBatchActive) {
+    searchResults.emulatorVersion = "unknown";
+    reportVersion(file.size);
+  }
+  searchResults.foundDirectory = directory;
+  searchResults.foundProgram = systemDirectory + file.name;
+}
+}  // namespace
+
+std::string driveCDirectory() {
+  std::string root = environmentValue("QUORVEX_DRIVE_C", "/");
+  return root.empty() ? "/" : root;
+}
+
+void scanDirectory(const std::string& directory, const std::string& name) {
+  // The line is rewritten in place for every directory; the console sends it
+  // to the terminal at most about 30 times a second, so the walk is not slowed.
+  std::string scanning = "Scanning: " + directory;
+  if (scanning.size() > lineLength) scanning.resize(lineLength);
+  setTextBackground(0);
+  setTextColor(12);
+  writeText("\r" + scanning);
+  clearToEndOfLine();
+
+  std::string systemDirectory = systemPathOf(directory);
+  for (const std::string& subdirectory : findSubdirectories(systemDirectory)) {
+    if (isSkipped(systemDirectory, subdirectory)) continue;
+    scanDirectory(directory + subdirectory + "/", name);
+  }
+
+  std::vector<std::string> names = candidateNames(name);
+  if (names.empty()) return;
+  for (const NamedFile& file : findFilesNamed(systemDirectory, names)) {
+    if (!equalsIgnoringCase(file.name, name) && !file.executable) continue;
+    reportMatch(directory, systemDirectory, file);
+  }
+}
+
+void findExecutable() {
+  hideCursor();
+  setTextBackground(0);
+  clearScreen();
+
+  std::string wanted = run.emulatorName + std::string(exeExtension);
+  if (run.zipBatchActive) wanted = "pkzip.exe";
+  if (run.unzipBatchActive) wanted = "pkunzip.exe";
+
+  setTextColor(15);
+  writeText("Searching for: " + wanted);
+  endLine();
+
+  searchResults = SearchResults{};
+  scanDirectory("/", wanted);
+
+  // Over the last "Scanning: " line, then one line down for the count.
+  writeText("\r");
+  clearToEndOfLine();
+  writeText("\n");
+  setTextColor(15);
+  writeText(std::to_string(searchResults.foundCount) + " files(s) found");
+  endLine();
+  if (searchResults.foundCount > 0) {
+    setTextColor(7);
+    setTextBackground(0);
+    endLine();
+  }
+}

@@ -1,0 +1,35 @@
+// The search of drive C: for the emulator or an archiver: a depth-first walk
+// of the whole drive that lists every match with its size, counts them and
+// remembers the last one, and recognises two known emulators by the size of
+// their executable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The results of one search, for launchExternal.
+struct SearchResults {
+  uint32_t foundCount = 0;
+  // The directory of the last match from the root of the drive, ending with
+  // "/": "/" for the root itself, "/EMU/" below it.
+  std::string foundDirectory;
+  // The last match by its full path in the system, as its directory holds it.
+  std::string foundProgram;
+  std::string emulatorVersion;  // "unknown" or a version from the table
+};
+
+extern SearchResults searchResults;
+
+// The directory that stands for drive C:: QUORVEX_DRIVE_C, by default "/".
+std::string driveCDirectory();
+
+// Chooses the wanted name (the emulator's, or the archiver's in the batch
+// modes), walks drive C: for it on a black screen and leaves the results in
+// searchResults. The cursor stays hidden.
+void findExecutable();
+// Searches `directory` (a path from the drive's root ending with "/") and,
+// first, every directory below it for `name`. Links are never followed,
+// hidden directories never entered, nor /proc, /sys and /dev of the system's
+// root. A match is a file named `name`, or, with an execute bit, named `name`
+// without its ".exe"; case is ignored in both.
+void scanDirectory(const std::string& directory, const std::string& name);

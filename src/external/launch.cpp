@@ -1,0 +1,69 @@
+#include "external/launch.h"
+
+#include "external/executable_search.h"
+#include "ines/header_editor.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+namespace {
+std::string directoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// The emulator runs in its own directory, so it is given the image by its
+// absolute path. The name is the image the editor has open, as the
+// directory holds it (names match without regard to case here, but need not
+// for the emulator).
+std::string absoluteImagePath() {
+  std::string name = resolveFileName(run.ImageFile.name());
+  if (!name.empty() && name.front() == '/') return name;
+  return startDirectory() + name;
+}
+
+void returnToStartDirectory() {
+  if (int error = changeDirectory(startDirectory()); error != 0)
+    runtimeError(error, "cannot change to directory " + startDirectory());
+}
+}  // namespace
+
+void selectDrive(char) {}
+
+int runCommand(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& directory) {
+  std::vector<std::string> vector = {program};
+  vector.insert(vector.end(), arguments.begin(), arguments.end());
+  // An archiver's lines belong on the console between the batch's own lines;
+  // an emulator takes the whole terminal.
+  bool batch = run.zipBatchActive || run.unzipBatchActive;
+  return runProgram(program, vector, directory, batch ? ChildOutput::console : ChildOutput::terminal);
+}
+
+void launchExternal() {
+  if (run.saveBeforeLaunch) saveHeaderChanges();
+  selectDrive('C');
+  findExecutable();
+  if (searchResults.foundCount == 0) return;  // the search screen stays as it is
+
+  // The batch operations run the archiver that was found, from where it was found.
+  std::string foundIn = directoryOf(searchResults.foundProgram);
+  if (run.zipBatchActive) {
+    run.zipToolDirectory = foundIn;
+    run.zipToolProgram = searchResults.foundProgram;
+    return;
+  }
+  if (run.unzipBatchActive) {
+    run.unzipToolDirectory = foundIn;
+    run.unzipToolProgram = searchResults.foundProgram;
+    return;
+  }
+
+  runCommand(searchResults.foundProgram, {absoluteImagePath()}, foundIn);
+  clearScreen();
+  setTextBackground(1);
+  returnToStartDirectory();
+  hideCursor();
+  drawBanner();
+  writeEditorLegend();
+}

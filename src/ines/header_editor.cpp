@@ -1,0 +1,427 @@
+#include "ines/header_editor.h"
+
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "external/emulator_slot.h"
+#include "external/launch.h"
+#include "ines/ines_image.h"
+#include "ines/mapper_table.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/console_screen.h"
+#include "shell/run_state.h"
+
+namespace {
+enum class EditorField { prg, chr, name, mapper, battery, fourScreen, trainer, mirroring };
+
+struct FieldRow {
+  EditorField field;
+  int valueColumn, valueRow;
+  const char* label;
+  int labelColumn, labelRow;
+  const char* hint;
+};
+
+constexpr const char* numberHint = "Press -> to increase the number or <- to decrease";
+constexpr const char* nameHint = "Press Ins or Del to edit the internal NES name";
+constexpr const char* flagHint = "Press -> to Turn On or <- to Turn Off            ";
+constexpr const char* mirroringHint = "Press -> for Horizontal or <- for Vertical       ";
+
+// The focus ring in focus order: Down steps down this list, Up steps up, and
+// both wrap around at its ends.
+constexpr FieldRow fieldRing[] = {
+    {EditorField::prg, 2, 5, "PRG Size", 2, 4, numberHint},
+    {EditorField::chr, 2, 8, "CHR Size", 2, 7, numberHint},
+    {EditorField::name, 17, 5, "Name", 17, 4, nameHint},
+    {EditorField::mapper, 17, 8, "Bank Number:", 17, 7, numberHint},
+    {EditorField::battery, 17, 13, "Battery?", 17, 12, flagHint},
+    {EditorField::fourScreen, 17, 16, "Four Screen VRAM?", 17, 15, flagHint},
+    {EditorField::trainer, 28, 13, "Trainer?", 28, 12, flagHint},
+    {EditorField::mirroring, 38, 13, "Mirroring?", 38, 12, mirroringHint},
+};
+constexpr size_t fieldCount = std::size(fieldRing);
+
+// The order in which the panel draws its fields (the Name value comes last
+// before the total, so a name longer than its field is written whole on top).
+constexpr EditorField panelOrder[] = {
+    EditorField::mapper, EditorField::battery, EditorField::fourScreen, EditorField::trainer,
+    EditorField::mirroring, EditorField::prg, EditorField::chr, EditorField::name,
+};
+
+struct LegendLine {
+  int column, row;
+  const char* text;
+};
+
+constexpr LegendLine legend[] = {
+    {2, 20, "TYPE W TO SAVE CHANGES (EXIT      )"},
+    {2, 21, "TYPE S TO SAVE CHANGES (DON'T EXIT)"},
+    {2, 22, "TYPE X TO EXIT         (NO SAVE   )"},
+    {40, 20, "TYPE N TO LAUNCH EMULATOR (SAVE)"},
+    {40, 21, "TYPE C TO CHOOSE EMULATOR (SAVE)"},
+};
+
+enum class KeyAction {
+  none, previousField, nextField, increase, decrease, enterName,
+  save, saveAndExit, exitWithoutSave, launch, chooseEmulator,
+};
+
+struct KeyRow {
+  int character;
+  KeyAction action;
+};
+
+// Keys without a character of their own arrive as 0 and their scan code; the
+// scan codes of Up, Down, Right, Left, Ins and Del are the capital letters
+// H, P, M, K, R and S, so those letters act the same way, and any other key
+// whose scan code is a command letter acts as that letter. Lower-case h, p,
+// m, k and r are no commands.
+constexpr KeyRow keyTable[] = {
+    {'H', KeyAction::previousField}, {'P', KeyAction::nextField},
+    {'M', KeyAction::increase},      {'K', KeyAction::decrease},
+    {'R', KeyAction::enterName},
+    {'S', KeyAction::save},          {'s', KeyAction::save},
+    {'W', KeyAction::saveAndExit},   {'w', KeyAction::saveAndExit},
+    {'X', KeyAction::exitWithoutSave}, {'x', KeyAction::exitWithoutSave},
+    {'N', KeyAction::launch},        {'n', KeyAction::launch},
+    {'C', KeyAction::chooseEmulator}, {'c', KeyAction::chooseEmulator},
+};
+
+constexpr int highestPrgBanks = 64;
+constexpr int highestChrBanks = 32;
+constexpr const char* shownVertical = "Vertical  ";  // covers a "Horizontal" written before it
+
+struct FlagState {
+  int value = 0;  // 1 = on (for the mirroring flag: horizontal)
+  std::string word;
+};
+
+struct EditorState {
+  int16_t workingMapper = 0;
+  std::string shownMapperLine;
+  FlagState battery, fourScreen, trainer, mirroring;
+  std::optional<std::string> newName;
+  size_t focus = 0;
+  // Where the image's ROM data ends by the header it had when the editor
+  // started: header, trainer, PRG and CHR data.
+  int64_t romDataEnd = 0;
+};
+
+EditorState editor;
+
+const FieldRow& rowOf(EditorField field) {
+  for (const FieldRow& row : fieldRing)
+    if (row.field == field) return row;
+  return fieldRing[0];
+}
+
+FlagState* flagOf(EditorField field) {
+  switch (field) {
+    case EditorField::battery: return &editor.battery;
+    case EditorField::fourScreen: return &editor.fourScreen;
+    case EditorField::trainer: return &editor.trainer;
+    case EditorField::mirroring: return &editor.mirroring;
+    default: return nullptr;
+  }
+}
+
+std::string rightAligned(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string nameValueText() {
+  if (editor.newName) return rightAligned(*editor.newName, titleLength);
+  return run.inesInfo.imageTitle;
+}
+
+// What the panel writes at a field's value position.
+std::string valueText(EditorField field) {
+  const InesInfo& info = run.inesInfo;
+  switch (field) {
+    case EditorField::prg: return rightAligned(std::to_string(info.prgBanks), 2) + " x 16kb";
+    case EditorField::chr: return rightAligned(std::to_string(info.chrBanks), 2) + " x  8kb";
+    case EditorField::name: return nameValueText();
+    case EditorField::mapper: return editor.shownMapperLine;
+    default: return flagOf(field)->word;
+  }
+}
+
+void writeLabelAndValue(const FieldRow& row) {
+  setTextColor(14);
+  moveCursor(row.labelColumn, row.labelRow);
+  writeText(row.label);
+  setTextColor(15);
+  moveCursor(row.valueColumn, row.valueRow);
+  writeText(valueText(row.field));
+}
+
+void writeHint() {
+  const FieldRow& row = fieldRing[editor.focus];
+  setTextColor(15);
+  moveCursor(2, 23);
+  // The Name hint is shorter than the others: blank what they left first.
+  if (row.field == EditorField::name) {
+    writeText(std::string(55, ' '));
+    moveCursor(2, 23);
+  }
+  writeText(row.hint);
+}
+
+void highlightFocusedValue() {
+  const FieldRow& row = fieldRing[editor.focus];
+  setTextBackground(0);
+  setTextColor(15);
+  moveCursor(row.valueColumn, row.valueRow);
+  writeText(valueText(row.field));
+  setTextBackground(1);
+}
+
+// After the name was typed or blanked: the label back in place of the
+// prompt, and the name as the panel shows it.
+void restoreNameField() {
+  const FieldRow& row = rowOf(EditorField::name);
+  setTextBackground(1);
+  moveCursor(row.labelColumn, row.labelRow);
+  writeText(std::string(17, ' '));
+  setTextColor(14);
+  moveCursor(row.labelColumn, row.labelRow);
+  writeText(row.label);
+  setTextColor(15);
+  moveCursor(row.valueColumn, row.valueRow);
+  writeText(nameValueText());
+}
+
+void blankNameField() {
+  const FieldRow& row = rowOf(EditorField::name);
+  setTextBackground(0);
+  moveCursor(row.valueColumn, row.valueRow);
+  writeText(std::string(titleLength, ' '));
+  endLine();
+}
+
+void enterNewName() {
+  const FieldRow& row = rowOf(EditorField::name);
+  setTextColor(14);
+  moveCursor(row.labelColumn, row.labelRow);
+  writeText("Enter New Name:");
+  blankNameField();
+  moveCursor(row.valueColumn, row.valueRow);
+  setTextColor(15);  // echoed white on black; the cursor stays hidden
+  editor.newName = readLine(maxTextLength);
+  restoreNameField();
+}
+
+void blankName() {
+  blankNameField();
+  editor.newName = std::string(10, ' ');
+  restoreNameField();
+}
+
+// The size rule of the bank counts: the banks must fit in the image file as
+// it is now.
+bool banksFitImage(int64_t prgBanks, int64_t chrBanks) {
+  return prgBanks * prgBankSize + chrBanks * chrBankSize <= fileSize(run.ImageFile);
+}
+
+// Right (+1) or Left (-1) in a field. A refused change leaves the old value
+// without a word; the limits apply only to the new value, so a count read
+// from the file outside its range stays until the user changes it.
+void stepValue(EditorField field, int step) {
+  InesInfo& info = run.inesInfo;
+  switch (field) {
+    case EditorField::prg: {
+      int value = info.prgBanks + step;
+      if (value >= 1 && value <= highestPrgBanks && banksFitImage(value, info.chrBanks))
+        info.prgBanks = value;
+      break;
+    }
+    case EditorField::chr: {
+      int value = info.chrBanks + step;
+      if (value >= 0 && value <= highestChrBanks && banksFitImage(info.prgBanks, value))
+        info.chrBanks = value;
+      break;
+    }
+    case EditorField::mapper: {
+      int value = editor.workingMapper + step;
+      if (value >= 0 && value <= highestMapperNumber) editor.workingMapper = static_cast<int16_t>(value);
+      break;
+    }
+    case EditorField::name:
+      break;
+    default:
+      flagOf(field)->value = step > 0 ? 1 : 0;  // no wrap: Right on "In-Use" keeps it
+      break;
+  }
+}
+
+// After every key read in a field, the shown mapper line and flag words
+// follow the working values.
+void refreshShownValue(EditorField field) {
+  if (field == EditorField::mapper) {
+    editor.shownMapperLine = mapperLineOf(editor.workingMapper);
+  } else if (field == EditorField::mirroring) {
+    editor.mirroring.word = editor.mirroring.value ? wordHorizontal : shownVertical;
+  } else if (FlagState* flag = flagOf(field)) {
+    flag->word = flag->value ? wordInUse : wordNone;
+  }
+}
+
+// Step 1 of a save: the new title. An image whose last 128 bytes are ROM
+// data by its own header (one with a trainer and no footer passes the footer
+// test) gets a footer appended instead, so no ROM byte is overwritten.
+void writeNewTitle() {
+  if (!editor.newName) return;
+  std::string title = editor.newName->substr(0, titleLength);
+  title.resize(titleLength, ' ');
+  int64_t size = fileSize(run.ImageFile);
+  if (size < editor.romDataEnd + titleFooterSize) {
+    title.resize(titleFooterSize, ' ');
+    writeAt(run.ImageFile, size, title.data(), title.size());
+  } else {
+    writeAt(run.ImageFile, size - titleFooterSize, title.data(), title.size());
+  }
+}
+
+// Step 2: the bank counts, CHR first.
+void writeBankCounts() {
+  auto chr = static_cast<uint8_t>(run.inesInfo.chrBanks & 0xFF);
+  auto prg = static_cast<uint8_t>(run.inesInfo.prgBanks & 0xFF);
+  writeAt(run.ImageFile, 5, &chr, 1);
+  writeAt(run.ImageFile, 4, &prg, 1);
+}
+
+// Steps 3 and 4: bytes 7 to 15 cleared, then the two control bytes from the
+// editor state. Bits 0 to 3 of byte 7 and bytes 8 to 15 end up zero.
+void writeControlBytes() {
+  const uint8_t zeros[9] = {};
+  writeAt(run.ImageFile, 7, zeros, sizeof zeros);
+  int mirroringBit = editor.mirroring.value ? 0 : 1;  // set for vertical
+  int mapper = editor.workingMapper;
+  uint8_t control[2] = {
+      static_cast<uint8_t>(mirroringBit + 2 * editor.battery.value + 4 * editor.trainer.value +
+                           8 * editor.fourScreen.value + 16 * (mapper % 16)),
+      static_cast<uint8_t>(16 * (mapper / 16)),
+  };
+  writeAt(run.ImageFile, 6, control, sizeof control);
+}
+
+[[noreturn]] void saveAndExit() {
+  writeNewTitle();
+  writeBankCounts();
+  showCursor();
+  writeControlBytes();
+  closeFile(run.ImageFile);
+  quitProgram();
+}
+
+KeyAction actionOf(int key) {
+  for (const KeyRow& row : keyTable)
+    if (row.character == key) return row.action;
+  return KeyAction::none;
+}
+
+void actOnKey(int key) {
+  EditorField field = fieldRing[editor.focus].field;
+  switch (actionOf(key)) {
+    case KeyAction::previousField:
+      editor.focus = (editor.focus + fieldCount - 1) % fieldCount;
+      return;  // nothing else happens for this key
+    case KeyAction::nextField:
+      editor.focus = (editor.focus + 1) % fieldCount;
+      break;
+    case KeyAction::increase:
+      stepValue(field, +1);
+      break;
+    case KeyAction::decrease:
+      stepValue(field, -1);
+      break;
+    case KeyAction::enterName:
+      if (field == EditorField::name) enterNewName();
+      break;
+    case KeyAction::save:
+      saveHeaderChanges();
+      if (key == 'S' && field == EditorField::name) blankName();
+      break;
+    case KeyAction::saveAndExit:
+      saveAndExit();
+    case KeyAction::exitWithoutSave:
+      quitProgram();
+    case KeyAction::launch:
+      launchExternal();
+      break;
+    case KeyAction::chooseEmulator:
+      chooseEmulator();
+      break;
+    case KeyAction::none:
+      break;
+  }
+  refreshShownValue(field);
+}
+}  // namespace
+
+void writeEditorLegend() {
+  setTextBackground(1);
+  setTextColor(15);
+  for (const LegendLine& line : legend) {
+    moveCursor(line.column, line.row);
+    writeText(line.text);
+  }
+}
+
+void drawEditorPanel() {
+  setTextBackground(1);
+  for (EditorField field : panelOrder) writeLabelAndValue(rowOf(field));
+  const InesInfo& info = run.inesInfo;
+  moveCursor(2, 10);
+  setTextColor(14);
+  writeText("Total Size: ");
+  setTextColor(15);
+  writeNumber(int64_t{info.prgBanks} * 16 + int64_t{info.chrBanks} * 8, 4);
+  writeText(" Kbytes");
+  endLine();
+}
+
+void saveHeaderChanges() {
+  writeNewTitle();
+  writeBankCounts();
+  writeControlBytes();
+  drawEditorPanel();
+  drawBanner();
+  writeEditorLegend();
+}
+
+void editHeader() {
+  // The fade takes away whatever the screen showed and resets the text mode.
+  hideCursor();
+  fadeOutScreen();
+  hideCursor();
+
+  editor = EditorState{};
+  decodeControlBytes();
+  readInesInfo();
+
+  const InesInfo& info = run.inesInfo;
+  editor.workingMapper = info.mapperNumber;
+  editor.shownMapperLine = info.mapperLine;
+  editor.battery = {info.batteryWord == wordInUse ? 1 : 0, info.batteryWord};
+  editor.fourScreen = {info.fourScreenWord == wordInUse ? 1 : 0, info.fourScreenWord};
+  editor.trainer = {info.trainerWord == wordInUse ? 1 : 0, info.trainerWord};
+  editor.mirroring = {info.mirroringWord == wordHorizontal ? 1 : 0, info.mirroringWord};
+  editor.romDataEnd = inesHeaderSize + (editor.trainer.value ? trainerSize : 0) +
+                      int64_t{info.prgBanks} * prgBankSize + int64_t{info.chrBanks} * chrBankSize;
+  run.saveBeforeLaunch = true;
+
+  drawBanner();
+  writeEditorLegend();
+  editor.focus = 0;
+
+  for (;;) {
+    drawEditorPanel();
+    writeHint();
+    highlightFocusedValue();
+    actOnKey(readKey());
+  }
+}

@@ -1,0 +1,36 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/named_files.h"
+
+namespace {
+bool equalsIgnoringCase(const char* name, const std::string& wanted) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  size_t i = 0;
+  for (; name[i] != '\0'; ++i)
+    if (i >= wanted.size() || lower(name[i]) != lower(wanted[i])) return false;
+  return i == wanted.size();
+}
+}  // namespace
+
+std::vector<NamedFile> findFilesNamed(const std::string& directory, const std::vector<std::string>& names) {
+  std::vector<NamedFile> found;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return found;
+  int dirDescriptor = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    bool wanted = std::any_of(names.begin(), names.end(),
+                              [&](const std::string& name) { return equalsIgnoringCase(entry->d_name, name); });
+    if (!wanted) continue;
+    // Only a candidate is looked at: its type, size and mode, through a link.
+    struct stat info {};
+    if (fstatat(dirDescriptor, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    found.push_back(NamedFile{entry->d_name, static_cast<int64_t>(info.st_size), (info.st_mode & 0111) != 0});
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end(), [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
+  return found;
+}

@@ -1,0 +1,74 @@
+// The header editor with real key presses in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<unsigned char> imageOf(int prgBanks, int chrBanks, const std::string& title) {
+  std::vector<unsigned char> image = {'N', 'E', 'S', 0x1A, static_cast<unsigned char>(prgBanks),
+                                      static_cast<unsigned char>(chrBanks), 0, 0};
+  image.resize(16, 0);
+  image.resize(16 + prgBanks * 16384 + chrBanks * 8192, 0x5A);
+  std::string footer = title;
+  footer.resize(128, ' ');
+  image.insert(image.end(), footer.begin(), footer.end());
+  return image;
+}
+
+std::vector<unsigned char> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+    directory_ = mkdtemp(pattern.data());
+    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    auto image = imageOf(2, 1, "OLD TITLE");
+    std::ofstream(directory_ / "GAME.NES", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  fs::path directory_;
+};
+
+TEST_F(Editor, EditsAndSavesWithRealKeyPresses) {
+  TmuxSession session(directory_, shellQuoted(QUORVEX_BINARY) + " e GAME.NES");
+  if (!session.available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(session.waitForText("TYPE W TO SAVE CHANGES (EXIT      )"));
+  EXPECT_TRUE(session.waitForText("Press -> to increase the number or <- to decrease"));
+
+  session.sendKeys({"Left"});                        // PRG 2 -> 1
+  ASSERT_TRUE(session.waitForText(" 1 x 16kb"));
+  session.sendKeys({"Down", "Down"});                // CHR, then Name
+  ASSERT_TRUE(session.waitForText("Press Ins or Del to edit the internal NES name"));
+  session.sendKeys({"IC"});                          // Ins: a new name
+  ASSERT_TRUE(session.waitForText("Enter New Name:"));
+  session.sendLiteral("HELLO");
+  session.sendKeys({"Enter"});
+  session.sendKeys({"Down", "Right"});               // Mapper 0 -> 1
+  ASSERT_TRUE(session.waitForText("Nintendo MMC1"));
+  session.sendKeys({"Down", "Right"});               // Battery on
+  session.sendKeys({"W"});
+  EXPECT_EQ(session.waitForExit(), 1);
+
+  auto bytes = readFile(directory_ / "GAME.NES");
+  ASSERT_EQ(bytes.size(), 16u + 2 * 16384 + 8192 + 128);
+  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(bytes[5], 1);
+  EXPECT_EQ(bytes[6], 0x10 | 0x02);  // mapper 1, battery, horizontal
+  EXPECT_EQ(bytes[7], 0);
+  std::string title(bytes.end() - 128, bytes.end() - 78);
+  EXPECT_EQ(title, "HELLO" + std::string(45, ' '));
+  EXPECT_EQ(std::string(bytes.end() - 78, bytes.end()), std::string(78, ' '));
+}
+}  // namespace

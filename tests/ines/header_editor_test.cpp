@@ -1,0 +1,423 @@
+// The header editor driven by key scripts: the screen, every key of the key
+// table, the value rules, the bytes a save writes, the name entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ines/header_editor.h"
+#include "ines/mapper_table.h"
+#include "platform/files.h"
+#include "platform/screen_model.h"
+#include "shell/run_state.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace {
+const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b[D";
+const std::string ins = "\x1b[2~", del = "\x1b[3~", f1 = "\x1bOP", f9 = "\x1b[20~";
+
+std::string repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+
+// The focus ring from PRG: Down n times reaches field n.
+const std::string toName = repeated(down, 2), toMapper = repeated(down, 3),
+                  toBattery = repeated(down, 4), toFourScreen = repeated(down, 5),
+                  toTrainer = repeated(down, 6), toMirroring = repeated(down, 7);
+
+// The image as a save leaves it: bytes 4 to 15 are the counts, the control
+// bytes and eight zeros; nothing else changes.
+std::vector<uint8_t> withHeader(std::vector<uint8_t> image, uint8_t prg, uint8_t chr, uint8_t control1,
+                                uint8_t control2) {
+  const uint8_t header[12] = {prg, chr, control1, control2};
+  for (int i = 0; i < 12; ++i) image[4 + i] = header[i];
+  return image;
+}
+
+std::vector<uint8_t> withFooterStart(std::vector<uint8_t> image, const std::string& first50) {
+  for (size_t i = 0; i < 50; ++i) image[image.size() - 128 + i] = static_cast<uint8_t>(first50[i]);
+  return image;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  std::string out = text;
+  out.resize(width, ' ');
+  return out;
+}
+
+TEST(HeaderEditor, ScreenShowsTheFieldsTheLegendAndTheFocusedPrgValue) {
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x41, .control2 = 0x20,
+                                           .title = "MY GAME"}));
+  RunResult result = scratch.run({"e", "GAME.NES"});
+  EXPECT_EQ(result.exitCode, 1);
+
+  EXPECT_EQ(result.textAt(8, 1, 36), "Quorvex: Rom Header editor (Version ");
+  struct Text {
+    int column, row;
+    std::string text;
+    int foreground;
+  };
+  const Text texts[] = {
+      {2, 4, "PRG Size", 14},
+      {2, 5, " 2 x 16kb", 15},
+      {2, 7, "CHR Size", 14},
+      {2, 8, " 1 x  8kb", 15},
+      {17, 4, "Name", 14},
+      {17, 5, padded("MY GAME", 50), 15},
+      {17, 7, "Bank Number:", 14},
+      {17, 8, mapperLineOf(36), 15},
+      {17, 12, "Battery?", 14},
+      {17, 13, "(none)", 15},
+      {17, 15, "Four Screen VRAM?", 14},
+      {17, 16, "(none)", 15},
+      {28, 12, "Trainer?", 14},
+      {28, 13, "(none)", 15},
+      {38, 12, "Mirroring?", 14},
+      {38, 13, "Vertical", 15},
+      {2, 10, "Total Size: ", 14},
+      {14, 10, "  40 Kbytes", 15},
+      {2, 20, "TYPE W TO SAVE CHANGES (EXIT      )", 15},
+      {2, 21, "TYPE S TO SAVE CHANGES (DON'T EXIT)", 15},
+      {2, 22, "TYPE X TO EXIT         (NO SAVE   )", 15},
+      {40, 20, "TYPE N TO LAUNCH EMULATOR (SAVE)", 15},
+      {40, 21, "TYPE C TO CHOOSE EMULATOR (SAVE)", 15},
+      {2, 23, "Press -> to increase the number or <- to decrease", 15},
+  };
+  for (const Text& t : texts) {
+    EXPECT_EQ(result.textAt(t.column, t.row, static_cast<int>(t.text.size())), t.text) << t.text;
+    EXPECT_EQ(result.foregroundAt(t.column, t.row), t.foreground) << t.text;
+  }
+  // The focused value on black, the rest of the panel on blue.
+  for (int column = 2; column <= 10; ++column) EXPECT_EQ(result.backgroundAt(column, 5), 0) << column;
+  EXPECT_EQ(result.backgroundAt(2, 8), 1);
+  EXPECT_EQ(result.backgroundAt(17, 5), 1);
+  EXPECT_EQ(result.backgroundAt(2, 4), 1);
+  // The fade ends in the standard palette.
+  EXPECT_EQ(result.screen.palette[1], standardColorRegister(1));
+  EXPECT_EQ(result.screen.palette[63], standardColorRegister(63));
+}
+
+TEST(HeaderEditor, FocusRingMovesTheHighlightAndTheHint) {
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({}));
+  struct Stop {
+    int column, row, length;
+    std::string hint;
+  };
+  const std::string numberHint = "Press -> to increase the number or <- to decrease";
+  const std::string flagHint = "Press -> to Turn On or <- to Turn Off            ";
+  const Stop ring[] = {
+      {2, 5, 9, numberHint},
+      {2, 8, 9, numberHint},
+      {17, 5, 50, padded("Press Ins or Del to edit the internal NES name", 55)},
+      {17, 8, 60, numberHint},
+      {17, 13, 6, flagHint},
+      {17, 16, 6, flagHint},
+      {28, 13, 6, flagHint},
+      {38, 13, 10, "Press -> for Horizontal or <- for Vertical       "},
+  };
+  // Down from PRG through the ring and round to PRG; Up from PRG to Mirroring.
+  for (int steps = 0; steps <= 8; ++steps) {
+    RunResult result = scratch.run({"e", "GAME.NES"}, repeated(down, steps));
+    const Stop& stop = ring[steps % 8];
+    EXPECT_EQ(result.textAt(2, 23, static_cast<int>(stop.hint.size())), stop.hint) << steps;
+    for (int column = stop.column; column < stop.column + stop.length; ++column)
+      EXPECT_EQ(result.backgroundAt(column, stop.row), 0) << steps << " " << column;
+    EXPECT_EQ(result.backgroundAt(stop.column + stop.length, stop.row), 1) << steps;
+    int highlighted = 0;
+    for (const Stop& other : ring)
+      if (result.backgroundAt(other.column, other.row) == 0) ++highlighted;
+    EXPECT_EQ(highlighted, 1) << steps;
+  }
+  for (const std::string& upKey : {up, std::string("H"), std::string("\0H", 2)}) {
+    RunResult result = scratch.run({"e", "GAME.NES"}, upKey);
+    EXPECT_EQ(result.backgroundAt(38, 13), 0);
+    EXPECT_EQ(result.backgroundAt(2, 5), 1);
+  }
+}
+
+struct ValueRuleCase {
+  const char* what;
+  InesSpec spec;
+  std::string keys;  // before the W that saves and leaves
+  uint8_t prg, chr, control1, control2;
+};
+
+TEST(HeaderEditor, ValueRulesAndTheSavedHeader) {
+  const std::vector<uint8_t> text8 = bytesOf("HEADTEXT");
+  const ValueRuleCase cases[] = {
+      {"PRG at 64 and Right stays 64", {.prgBanks = 64, .chrBanks = 0}, right, 64, 0, 0, 0},
+      {"PRG at 1 and Left stays 1", {.prgBanks = 1, .chrBanks = 1}, left, 1, 1, 0, 0},
+      {"2 PRG 1 CHR: PRG Right exceeds the size", {.prgBanks = 2, .chrBanks = 1}, right, 2, 1, 0, 0},
+      {"2 PRG 1 CHR: PRG Left goes to 1", {.prgBanks = 2, .chrBanks = 1}, left, 1, 1, 0, 0},
+      {"2 PRG 1 CHR: CHR Right exceeds the size", {.prgBanks = 2, .chrBanks = 1}, down + right, 2, 1, 0, 0},
+      {"2 PRG 1 CHR: CHR Left goes to 0", {.prgBanks = 2, .chrBanks = 1}, down + left, 2, 0, 0, 0},
+      {"CHR at 0 and Left stays 0", {.prgBanks = 1, .chrBanks = 0}, down + left, 1, 0, 0, 0},
+      {"PRG 65 can only step down to 64", {.prgBanks = 65, .chrBanks = 0}, left, 64, 0, 0, 0},
+      {"PRG 65 cannot step up", {.prgBanks = 65, .chrBanks = 0}, right, 65, 0, 0, 0},
+      {"CHR 33 can only step down to 32", {.prgBanks = 1, .chrBanks = 33}, down + left, 1, 32, 0, 0},
+      {"CHR 33 cannot step up", {.prgBanks = 1, .chrBanks = 33}, down + right, 1, 33, 0, 0},
+      {"Mapper steps up", {.control1 = 0x40}, toMapper + right, 1, 1, 0x50, 0},
+      {"Mapper steps up into the high nibble", {.control1 = 0xF0}, toMapper + right, 1, 1, 0x00, 0x10},
+      {"Mapper 0 and Left stays 0", {}, toMapper + left, 1, 1, 0, 0},
+      {"Mapper 84 and Right stays 84", {.control1 = 0x40, .control2 = 0x50}, toMapper + right, 1, 1, 0x40, 0x50},
+      {"Mapper 85 steps down to 84", {.control1 = 0x50, .control2 = 0x50}, toMapper + left, 1, 1, 0x40, 0x50},
+      {"Mapper 86 cannot step down", {.control1 = 0x60, .control2 = 0x50}, toMapper + left, 1, 1, 0x60, 0x50},
+      {"Mapper 86 cannot step up", {.control1 = 0x60, .control2 = 0x50}, toMapper + right, 1, 1, 0x60, 0x50},
+      {"Battery on", {}, toBattery + right, 1, 1, 0x02, 0},
+      {"Battery on stays on", {.control1 = 0x02}, toBattery + right + right, 1, 1, 0x02, 0},
+      {"Battery off", {.control1 = 0x02}, toBattery + left, 1, 1, 0x00, 0},
+      {"Four screen on", {}, toFourScreen + right, 1, 1, 0x08, 0},
+      {"Four screen off", {.control1 = 0x08}, toFourScreen + left, 1, 1, 0x00, 0},
+      {"Trainer on", {}, toTrainer + right, 1, 1, 0x04, 0},
+      {"Mirroring to vertical", {}, toMirroring + left, 1, 1, 0x01, 0},
+      {"Mirroring to horizontal", {.control1 = 0x01}, toMirroring + right, 1, 1, 0x00, 0},
+      {"Up from PRG reaches Mirroring", {.control1 = 0x01}, up + right, 1, 1, 0x00, 0},
+      {"Shift+H in any field moves up", {.control1 = 0x01}, std::string("H") + right, 1, 1, 0x00, 0},
+      {"Down from Mirroring reaches PRG", {.prgBanks = 2}, toMirroring + down + left, 1, 1, 0x00, 0},
+      {"Capital M and K act as Right and Left", {.prgBanks = 2, .chrBanks = 1}, "K" + down + "K" + down + down + "M",
+       1, 0, 0x10, 0},
+      {"Lower-case h, p and k do nothing", {.prgBanks = 2, .chrBanks = 1}, "hpk", 2, 1, 0, 0},
+      {"Lower-case m does nothing", {}, toMapper + "m", 1, 1, 0, 0},
+      {"A vertical image saved without visiting Mirroring stays vertical", {.control1 = 0x01}, "", 1, 1, 0x01, 0},
+      {"Byte 7 bits 0-3 and bytes 8-15 are cleared", {.control1 = 0x31, .control2 = 0x4F, .reserved = text8}, "", 1,
+       1, 0x31, 0x40},
+      {"F1 and other keys outside the table change nothing", {.control1 = 0x01}, f1 + "q1;" + std::string("\0;", 2), 1,
+       1, 0x01, 0},
+  };
+  for (const ValueRuleCase& c : cases) {
+    Scratch scratch;
+    std::vector<uint8_t> image = makeInesImage(c.spec);
+    scratch.write("GAME.NES", image);
+    RunResult result = scratch.run({"e", "GAME.NES"}, c.keys + "W");
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, c.prg, c.chr, c.control1, c.control2)) << c.what;
+  }
+}
+
+TEST(HeaderEditor, BankCountZeroReadFromTheFileIsKeptUntilChanged) {
+  // One PRG bank of data, but the header says 0.
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 1, .chrBanks = 0});
+  image[4] = 0;
+  const struct {
+    std::string keys;
+    uint8_t prg;
+  } cases[] = {{"", 0}, {left, 0}, {right, 1}};
+  for (const auto& c : cases) {
+    Scratch scratch;
+    scratch.write("GAME.NES", image);
+    scratch.run({"e", "GAME.NES"}, c.keys + "W");
+    EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, c.prg, 0, 0, 0)) << c.keys.size();
+  }
+}
+
+TEST(HeaderEditor, ShownValuesFollowTheWorkingValues) {
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x41}));
+  RunResult result = scratch.run(
+      {"e", "GAME.NES"}, left + down + left + down + down + right + down + right + down + right + down + down + right);
+  EXPECT_EQ(result.textAt(2, 5, 9), " 1 x 16kb");
+  EXPECT_EQ(result.textAt(2, 8, 9), " 0 x  8kb");
+  EXPECT_EQ(result.textAt(2, 10, 23), "Total Size:   16 Kbytes");
+  EXPECT_EQ(result.textAt(17, 8, 60), mapperLineOf(5));
+  EXPECT_EQ(result.textAt(17, 13, 6), "In-Use");
+  EXPECT_EQ(result.textAt(17, 16, 6), "In-Use");
+  EXPECT_EQ(result.textAt(28, 13, 6), "(none)");
+  EXPECT_EQ(result.textAt(38, 13, 10), "Horizontal");
+
+  // Vertical covers a Horizontal written before it.
+  RunResult vertical = scratch.run({"e", "GAME.NES"}, toMirroring + right + left);
+  EXPECT_EQ(vertical.textAt(38, 13, 10), "Vertical  ");
+}
+
+TEST(HeaderEditor, XLeavesWithoutWritingAndSavesBeforeItStay) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .reserved = bytesOf("HEADTEXT")});
+  scratch.write("GAME.NES", image);
+  RunResult result = scratch.run({"e", "GAME.NES"}, left + "X");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
+  EXPECT_EQ(scratch.run({"e", "GAME.NES"}, left + "x").exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
+
+  // S saves and stays (the focus too: a further Left steps PRG again, but
+  // is not saved); X then keeps what S wrote.
+  RunResult saved = scratch.run({"e", "GAME.NES"}, left + "S" + down + left + "X");
+  EXPECT_EQ(saved.exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, 1, 1, 0, 0));
+  EXPECT_EQ(saved.textAt(2, 8, 9), " 0 x  8kb");
+  EXPECT_EQ(saved.textAt(1, 1, 1), "\xC9");
+  EXPECT_EQ(saved.textAt(2, 20, 35), "TYPE W TO SAVE CHANGES (EXIT      )");
+}
+
+TEST(HeaderEditor, LowerCaseSSavesAndWClosesWithTheCursorShown) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .reserved = bytesOf("HEADTEXT")});
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, left + "s");
+  EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, 1, 1, 0, 0));
+
+  scratch.write("GAME.NES", image);
+  RunResult result = scratch.run({"e", "GAME.NES"}, left + "w");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, 1, 1, 0, 0));
+  EXPECT_TRUE(result.cursorVisible());
+  EXPECT_EQ(result.cursorColumn(), 1);
+  EXPECT_EQ(result.cursorRow(), 24);
+}
+
+TEST(HeaderEditor, LowerCaseRIsNoInsert) {
+  // Were r the Ins key, the W after it would be typed into the name.
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.reserved = bytesOf("HEADTEXT")});
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, toName + "rW");
+  EXPECT_EQ(scratch.read("GAME.NES"), withHeader(image, 1, 1, 0, 0));
+}
+
+TEST(HeaderEditor, FunctionKeysOnlyRedrawTheField) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = "KEEP"});
+  scratch.write("GAME.NES", image);
+  RunResult plain = scratch.run({"e", "GAME.NES"}, down);
+  RunResult pressed = scratch.run({"e", "GAME.NES"}, down + f1 + "\x1b[15~" + "q");
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(pressed.rowText(row), plain.rowText(row)) << row;
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(pressed.attributeAt(column, row), plain.attributeAt(column, row)) << column << "," << row;
+  }
+}
+
+TEST(HeaderEditor, F9OpensTheEmulatorChoice) {
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({}));
+  for (const std::string& key : {f9, std::string("C"), std::string("c")}) {
+    RunResult result = scratch.run({"e", "GAME.NES"}, toTrainer + key);
+    EXPECT_EQ(result.textAt(3, 4, 36), "Current Emulator is: (not specified)");
+  }
+}
+
+TEST(HeaderEditor, NewNameIsTypedShownAndSaved) {
+  Scratch scratch;
+  // A footer whose last 78 bytes are not blanks, to show they stay.
+  std::string footer = padded("OLD TITLE", 50) + std::string(78, 'Z');
+  std::vector<uint8_t> image = makeInesImage({.title = footer});
+  scratch.write("GAME.NES", image);
+
+  RunResult typing = scratch.run({"e", "GAME.NES"}, toName + ins + "AB");
+  EXPECT_EQ(typing.textAt(17, 4, 15), "Enter New Name:");
+  EXPECT_EQ(typing.textAt(17, 5, 50), padded("AB", 50));
+  EXPECT_EQ(typing.foregroundAt(17, 5), 15);
+  for (int column = 17; column <= 66; ++column) EXPECT_EQ(typing.backgroundAt(column, 5), 0) << column;
+
+  RunResult typed = scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\r" + up);
+  EXPECT_EQ(typed.textAt(17, 4, 17), "Name             ");
+  EXPECT_EQ(typed.foregroundAt(17, 4), 14);
+  EXPECT_EQ(typed.textAt(17, 5, 50), std::string(47, ' ') + "ABC");
+  EXPECT_EQ(typed.textAt(64, 5, 3), "ABC");
+  EXPECT_EQ(typed.backgroundAt(64, 5), 1);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);  // not saved yet
+
+  scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\rW");
+  EXPECT_EQ(scratch.read("GAME.NES"), withFooterStart(image, padded("ABC", 50)));
+
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, toName + ins + "\rW");
+  EXPECT_EQ(scratch.read("GAME.NES"), withFooterStart(image, std::string(50, ' ')));
+
+  // Only the first 50 of a longer name reach the file.
+  scratch.write("GAME.NES", image);
+  std::string longName(60, 'L');
+  longName[49] = 'E';
+  scratch.run({"e", "GAME.NES"}, toName + ins + longName + "\rW");
+  EXPECT_EQ(scratch.read("GAME.NES"), withFooterStart(image, longName.substr(0, 50)));
+}
+
+TEST(HeaderEditor, NameIsTypedWithTheCursorHidden) {
+  // Run without the dispatcher, the end of the keys ends the run in the
+  // middle of the line, before anything restores the cursor.
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({}));
+  RunResult result = scratch.runFunction(
+      [] {
+        openFile(run.ImageFile, "GAME.NES", OpenMode::readWrite);
+        editHeader();
+      },
+      toName + ins + "AB");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(17, 5, 2), "AB");
+  EXPECT_FALSE(result.cursorVisible());
+  EXPECT_EQ(result.cursorColumn(), 19);
+  EXPECT_EQ(result.cursorRow(), 5);
+}
+
+TEST(HeaderEditor, DelSavesTheNameFirstThenBlanksIt) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.title = "OLD TITLE"});
+  const struct {
+    std::string blank;  // the key that saves and blanks
+    std::string after;  // what follows before the run ends
+    std::string saved;  // the first 50 footer bytes
+  } cases[] = {
+      {del, "X", padded("ABC", 50)},
+      {"S", "X", padded("ABC", 50)},
+      {del, "s", std::string(50, ' ')},
+      {"S", "W", std::string(50, ' ')},
+      {"s", "X", padded("ABC", 50)},
+  };
+  for (const auto& c : cases) {
+    scratch.write("GAME.NES", image);
+    RunResult result = scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\r" + c.blank + c.after);
+    EXPECT_EQ(scratch.read("GAME.NES"), withFooterStart(image, c.saved)) << c.blank << c.after;
+  }
+  RunResult blanked = scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\r" + del);
+  EXPECT_EQ(blanked.textAt(17, 5, 50), std::string(50, ' '));
+  EXPECT_EQ(blanked.textAt(17, 4, 4), "Name");
+  RunResult kept = scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\rs");
+  EXPECT_EQ(kept.textAt(64, 5, 3), "ABC");
+
+  // Del outside the Name field only saves.
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, toName + ins + "ABC\r" + down + del + "X");
+  EXPECT_EQ(scratch.read("GAME.NES"), withFooterStart(image, padded("ABC", 50)));
+}
+
+TEST(HeaderEditor, NewNameForAnImageEndingInRomDataGetsAFooterAppended) {
+  // A trainer and no footer: the last 128 bytes are CHR data.
+  Scratch scratch;
+  std::vector<uint8_t> image =
+      makeInesImage({.prgBanks = 1, .chrBanks = 1, .control1 = 0x04, .trainer = true, .title = std::nullopt});
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, toName + ins + "NEW\r" + "s" + "W");
+  std::vector<uint8_t> expected = image;
+  for (uint8_t b : footerOf("NEW")) expected.push_back(b);
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+
+  // Once appended, the footer is where the next name goes.
+  scratch.run({"e", "GAME.NES"}, toName + ins + "AGAIN\rW");
+  std::vector<uint8_t> again = image;
+  for (uint8_t b : footerOf("AGAIN")) again.push_back(b);
+  EXPECT_EQ(scratch.read("GAME.NES"), again);
+
+  // Without a new name nothing is appended.
+  scratch.write("GAME.NES", image);
+  scratch.run({"e", "GAME.NES"}, "W");
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
+}
+
+TEST(HeaderEditor, ImageWithoutFooterGetsABlankOneAtTheStart) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.title = std::nullopt});
+  scratch.write("GAME.NES", image);
+  RunResult result = scratch.run({"e", "GAME.NES"}, "X");
+  std::vector<uint8_t> expected = image;
+  for (uint8_t b : footerOf("")) expected.push_back(b);
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+  EXPECT_EQ(result.textAt(17, 5, 50), std::string(50, ' '));
+}
+}  // namespace
