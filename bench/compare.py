@@ -6,7 +6,7 @@ run does its work, then runs each case several times alternating with its
 baseline (after one untimed run of each), and prints the medians, their
 ratio, the peak memory of each and whether the goals hold.
 
-Usage: bench/compare.py [--quick] [--runs N] [--build DIR]
+Usage: bench/compare.py [--quick] [--runs N] [--build DIR] [--cases listing,search,ips,startup]
 """
 import argparse
 import os
@@ -146,8 +146,7 @@ def in_terminal(command, cwd, env_extra, keep_screen=False):
     # The shell's own clock, so that no extra process is timed.
     script = ("start=$EPOCHREALTIME; env %s %s </dev/null; end=$EPOCHREALTIME; "
               "echo \"$start $end\" > %s.part; mv %s.part %s; sleep 60"
-              % (env, line, shlex.quote(stamp), shlex.quote(stamp), shlex.quote(stamp),
-                 shlex.quote(stamp)))
+              % (env, line, shlex.quote(stamp), shlex.quote(stamp), shlex.quote(stamp)))
     subprocess.run(["tmux", "-S", socket, "-f", config, "new-session", "-d", "-x", "80",
                     "-y", "25", "bash", "-c", script], check=True, cwd=cwd)
     try:
@@ -175,6 +174,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller data, fewer runs")
     parser.add_argument("--runs", type=int, help="timed runs per case (default 5, quick 3)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--cases", default="listing,search,ips,startup",
+                        help="which cases to run, separated by commas")
     args = parser.parse_args()
     quorvex = os.path.abspath(os.path.join(args.build, "quorvex"))
     DATA_FILE = os.path.abspath(os.path.join(args.build, "Quorvex.dat"))
@@ -182,6 +183,7 @@ def main():
         if not os.path.exists(needed):
             sys.exit("%s is missing: build first (cmake -S . -B build && cmake --build build)" % needed)
     runs = args.runs or (3 if args.quick else 5)
+    cases = set(args.cases.split(","))
     rows, goals, notes = [], [], []
 
     def check(what, ok):
@@ -192,6 +194,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quorvex-bench-") as base:
         # Listing: the same reads as tail over the images' last 128 bytes.
         sizes = [1024, 8192] if args.quick else [1024, 8192, 65536]
+        if "listing" not in cases:
+            sizes = []
         listing_rows = {}
         for count in sizes:
             directory = make_listing_dir(base, count)
@@ -207,69 +211,72 @@ def main():
             listing_rows[count] = row
             goals.append(("listing %d: at most 1.5 x tail" % count, row["ratio"] <= 1.5))
             shutil.rmtree(directory)
-        if len(listing_rows) == len(sizes):
+        if sizes and len(listing_rows) == len(sizes):
             small, large = listing_rows[sizes[0]], listing_rows[sizes[-1]]
             if small["ours_kib"] and large["ours_kib"]:
                 per_image = (large["ours_kib"] - small["ours_kib"]) * 1024 / (sizes[-1] - sizes[0])
                 goals.append(("listing memory: %.0f bytes more per image (at most 1024)" % per_image,
                               per_image <= 1024))
 
-        # Executable search over a whole drive, piped and in a terminal: the
-        # batch zip of a name that matches nothing searches the drive for
-        # pkzip.exe and zips nothing.
-        dirs, files = (2000, 20000) if args.quick else (20000, 200000)
-        drive = make_tree(base, dirs, files)
-        work = os.path.join(base, "search-work")
-        os.makedirs(work)
-        env = dict(os.environ, QUORVEX_DRIVE_C=drive)
-        search = [quorvex, "z", "NOTHING.NES"]
-        find = ["find", drive, "-iname", "pkzip.exe"]
-        code, text = output_of(search, work, env)
-        if check("search (piped)", code == 1 and "0 files(s) found" in text):
-            row = compare("search %d dirs, %d files (piped)" % (dirs, files), search, find, work,
-                          runs, env=env)
-            rows.append(row)
-            goals.append(("search piped: at most 1.5 x find", row["ratio"] <= 1.5))
-            _, screen = in_terminal(search, work, {"QUORVEX_DRIVE_C": drive}, keep_screen=True)
-            if screen is not None and check("search (in a terminal)", "0 files(s) found" in screen):
-                in_terminal(find, work, {})
-                ours_t, base_t = [], []
-                for _ in range(runs):
-                    ours_t.append(in_terminal(search, work, {"QUORVEX_DRIVE_C": drive})[0])
-                    base_t.append(in_terminal(find, work, {})[0])
-                row = row_of("search (in a terminal, tmux)", ours_t, base_t)
+        if "search" in cases:
+            # Executable search over a whole drive, piped and in a terminal: the
+            # batch zip of a name that matches nothing searches the drive for
+            # pkzip.exe and zips nothing.
+            dirs, files = (2000, 20000) if args.quick else (20000, 200000)
+            drive = make_tree(base, dirs, files)
+            work = os.path.join(base, "search-work")
+            os.makedirs(work)
+            env = dict(os.environ, QUORVEX_DRIVE_C=drive)
+            search = [quorvex, "z", "NOTHING.NES"]
+            find = ["find", drive, "-iname", "pkzip.exe"]
+            code, text = output_of(search, work, env)
+            if check("search (piped)", code == 1 and "0 files(s) found" in text):
+                row = compare("search %d dirs, %d files (piped)" % (dirs, files), search, find, work,
+                              runs, env=env)
                 rows.append(row)
-                goals.append(("search in a terminal: at most 1.5 x find", row["ratio"] <= 1.5))
-        shutil.rmtree(drive)
+                goals.append(("search piped: at most 1.5 x find", row["ratio"] <= 1.5))
+                _, screen = in_terminal(search, work, {"QUORVEX_DRIVE_C": drive}, keep_screen=True)
+                if screen is not None and check("search (in a terminal)", "0 files(s) found" in screen):
+                    in_terminal(find, work, {})
+                    ours_t, base_t = [], []
+                    for _ in range(runs):
+                        ours_t.append(in_terminal(search, work, {"QUORVEX_DRIVE_C": drive})[0])
+                        base_t.append(in_terminal(find, work, {})[0])
+                    row = row_of("search (in a terminal, tmux)", ours_t, base_t)
+                    rows.append(row)
+                    goals.append(("search in a terminal: at most 1.5 x find", row["ratio"] <= 1.5))
+            shutil.rmtree(drive)
 
-        # IPS apply on a 16 MiB target against a copy of the same target.
-        target_size = 16 * 1024 * 1024
-        record_count = 20000 if args.quick else 100000
-        target, patch, expected = make_patch(base, target_size, record_count)
-        shutil.copy(DATA_FILE, base)
-        ips = [quorvex, "p", "TARGET.BIN", "FIX.IPS"]
-        code, _ = output_of(ips, base)
-        with open(target, "rb") as f:
-            patched = f.read() == expected
-        if check("IPS apply", code == 1 and patched):
-            row = compare("IPS apply, 16 MiB, %d records" % record_count, ips,
-                          ["cp", "TARGET.BIN", "COPY.BIN"], base, runs)
-            rows.append(row)
-            goals.append(("IPS: at most 2 x cp", row["ratio"] <= 2.0))
-            if row["ours_kib"]:
-                limit = (target_size + os.path.getsize(patch)) // 1024 + 1024
-                goals.append(("IPS memory: %d KiB (at most target + patch + 1 MiB = %d KiB)"
-                              % (row["ours_kib"], limit), row["ours_kib"] <= limit))
+        if "ips" in cases:
+            # IPS apply on a 16 MiB target against a copy of the same target.
+            target_size = 16 * 1024 * 1024
+            record_count = 20000 if args.quick else 100000
+            target, patch, expected = make_patch(base, target_size, record_count)
+            shutil.copy(DATA_FILE, base)
+            ips = [quorvex, "p", "TARGET.BIN", "FIX.IPS"]
+            code, _ = output_of(ips, base)
+            with open(target, "rb") as f:
+                patched = f.read() == expected
+            if check("IPS apply", code == 1 and patched):
+                row = compare("IPS apply, 16 MiB, %d records" % record_count, ips,
+                              ["cp", "TARGET.BIN", "COPY.BIN"], base, runs)
+                rows.append(row)
+                goals.append(("IPS: at most 2 x cp", row["ratio"] <= 2.0))
+                if row["ours_kib"]:
+                    limit = (target_size + os.path.getsize(patch)) // 1024 + 1024
+                    goals.append(("IPS memory: %d KiB (at most target + patch + 1 MiB = %d KiB)"
+                                  % (row["ours_kib"], limit), row["ours_kib"] <= limit))
 
-        # Start-up: the usage screen, piped.
-        usage = os.path.join(base, "usage")
-        os.makedirs(usage)
-        shutil.copy(DATA_FILE, usage)
-        code, text = output_of([quorvex], usage)
-        if check("usage screen", code == 1 and "USAGE:" in text):
-            row = compare("usage screen, piped (start-up)", [quorvex], ["/bin/true"], usage, runs * 10)
-            rows.append(row)
-            goals.append(("start-up: at most 3 x /bin/true", row["ratio"] <= 3.0))
+        if "startup" in cases:
+            # Start-up: the usage screen, piped.
+            usage = os.path.join(base, "usage")
+            os.makedirs(usage)
+            shutil.copy(DATA_FILE, usage)
+            code, text = output_of([quorvex], usage)
+            if check("usage screen", code == 1 and "USAGE:" in text):
+                row = compare("usage screen, piped (start-up)", [quorvex], ["/bin/true"], usage, runs * 10)
+                rows.append(row)
+                goals.append(("start-up: at most 3 x /bin/true", row["ratio"] <= 3.0))
 
     load = os.getloadavg()[0] if hasattr(os, "getloadavg") else float("nan")
     print("Machine: %d cores, load average %.1f; medians of %d runs (start-up %d)"
