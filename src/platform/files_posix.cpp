@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/test_mode.h"
 
 namespace {
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 void splitPath(std::string_view name, std::string& directory, std::string& base) {
   size_t slash = name.rfind('/');
   if (slash == std::string_view::npos) {
