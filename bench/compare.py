@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Whole-process comparisons: Quorvex against the plain tools that do the same I/O.
 
-Makes its own data in a temporary directory, runs each case several times
-side by side with its baseline, and prints the medians, their ratio and the
-peak memory of each. Usage: bench/compare.py [--quick] [--build DIR]
+Makes its own data in a temporary directory, checks once that each Quorvex
+run does its work, then runs each case several times alternating with its
+baseline (after one untimed run of each), and prints the medians, their
+ratio, the peak memory of each and whether the goals hold.
+
+Usage: bench/compare.py [--quick] [--runs N] [--build DIR] [--cases listing,search,ips,startup]
 """
 import argparse
 import os
 import random
+import shlex
 import shutil
 import statistics
 import struct
@@ -17,14 +21,22 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA_FILE = None
 
 
-def timed(command, cwd, env=None, stdin=None):
+def timed(command, cwd, env=None):
     """Seconds one run of `command` takes, output discarded."""
     start = time.perf_counter()
-    subprocess.run(command, cwd=cwd, env=env, stdin=stdin or subprocess.DEVNULL,
+    subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     return time.perf_counter() - start
+
+
+def output_of(command, cwd, env=None):
+    """Exit code and standard output (the transcript) of one run."""
+    result = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
 def peak_kib(command, cwd, env=None):
@@ -40,23 +52,20 @@ def peak_kib(command, cwd, env=None):
     return None
 
 
-def compare(name, ours, baseline, cwd, runs, env=None, prepare=None):
-    """Runs both commands alternately and returns a result row."""
+def compare(name, ours, baseline, cwd, runs, env=None):
+    """One untimed run of each, then `runs` alternating timed runs; a result row."""
+    timed(ours, cwd, env)
+    timed(baseline, cwd, env)
     ours_times, base_times = [], []
     for _ in range(runs):
-        if prepare:
-            prepare()
         ours_times.append(timed(ours, cwd, env))
         base_times.append(timed(baseline, cwd, env))
-    if prepare:
-        prepare()
-    row = {
-        "case": name,
-        "ours": statistics.median(ours_times),
-        "base": statistics.median(base_times),
-        "ours_kib": peak_kib(ours, cwd, env),
-        "base_kib": peak_kib(baseline, cwd, env),
-    }
+    return row_of(name, ours_times, base_times, peak_kib(ours, cwd, env), peak_kib(baseline, cwd, env))
+
+
+def row_of(name, ours_times, base_times, ours_kib=None, base_kib=None):
+    row = {"case": name, "ours": statistics.median(ours_times),
+           "base": statistics.median(base_times), "ours_kib": ours_kib, "base_kib": base_kib}
     row["ratio"] = row["ours"] / row["base"] if row["base"] > 0 else float("inf")
     return row
 
@@ -95,52 +104,66 @@ def make_tree(base, directories, files):
 
 
 def make_patch(base, target_size, records):
-    """A 16 MiB target and a patch of plain and run-length records."""
+    """A target of zeros and a patch of plain and run-length records; returns
+    the two paths and the bytes the patched target must hold."""
     rng = random.Random(11)
     target = os.path.join(base, "TARGET.BIN")
     with open(target, "wb") as out:
         out.write(bytes(target_size))
+    expected = bytearray(target_size)
     parts = [b"PATCH"]
     for i in range(records):
         offset = rng.randrange(target_size - 600)
         if offset == 0x454F46:
-            offset += 1
+            offset += 1  # would read as the end marker
         if i % 4 == 3:
-            parts.append(struct.pack(">I", offset)[1:] + b"\x00\x00" +
-                         struct.pack(">H", rng.randrange(1, 512)) + bytes([rng.randrange(256)]))
+            count, fill = rng.randrange(1, 512), rng.randrange(256)
+            parts.append(struct.pack(">I", offset)[1:] + b"\x00\x00" + struct.pack(">HB", count, fill))
+            expected[offset:offset + count] = bytes([fill]) * count
         else:
-            size = rng.randrange(1, 64)
-            parts.append(struct.pack(">I", offset)[1:] + struct.pack(">H", size) +
-                         bytes(rng.randrange(256) for _ in range(size)))
+            data = bytes(rng.randrange(256) for _ in range(rng.randrange(1, 64)))
+            parts.append(struct.pack(">I", offset)[1:] + struct.pack(">H", len(data)) + data)
+            expected[offset:offset + len(data)] = data
     parts.append(b"EOF")
     patch = os.path.join(base, "FIX.IPS")
     with open(patch, "wb") as out:
         out.write(b"".join(parts))
-    return target, patch
+    return target, patch, bytes(expected)
 
 
-def in_terminal(command, cwd, env_extra):
-    """The same command run in a real terminal (tmux, 80 x 25); seconds."""
+def in_terminal(command, cwd, env_extra, keep_screen=False):
+    """The same command run in a real terminal (tmux, 80 x 25, no status
+    line); seconds, and the screen afterwards when asked for."""
     if shutil.which("tmux") is None:
-        return None
+        return None, None
     socket = os.path.join(cwd, "bench.sock")
     stamp = os.path.join(cwd, "bench.time")
-    env = " ".join("%s=%s" % (k, v) for k, v in env_extra.items())
-    script = ("start=$(date +%%s.%%N); env %s %s >/dev/tty 2>&1 </dev/null; end=$(date +%%s.%%N); "
-              "echo \"$start $end\" > %s; sleep 30" % (env, " ".join(command), stamp))
-    subprocess.run(["tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80",
-                    "-y", "25", "bash", "-c", script], check=True)
+    config = os.path.join(cwd, "bench.tmux.conf")
+    with open(config, "w") as out:
+        out.write("set -g status off\n")
+    env = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env_extra.items())
+    line = " ".join(shlex.quote(part) for part in command)
+    # The shell's own clock, so that no extra process is timed.
+    script = ("start=$EPOCHREALTIME; env %s %s </dev/null; end=$EPOCHREALTIME; "
+              "echo \"$start $end\" > %s.part; mv %s.part %s; sleep 60"
+              % (env, line, shlex.quote(stamp), shlex.quote(stamp), shlex.quote(stamp)))
+    subprocess.run(["tmux", "-S", socket, "-f", config, "new-session", "-d", "-x", "80",
+                    "-y", "25", "bash", "-c", script], check=True, cwd=cwd)
     try:
         deadline = time.time() + 600
         while time.time() < deadline and not os.path.exists(stamp):
-            time.sleep(0.05)
-        time.sleep(0.05)
+            time.sleep(0.02)
         with open(stamp) as f:
             start, end = map(float, f.read().split())
-        return end - start
+        screen = None
+        if keep_screen:
+            screen = subprocess.run(["tmux", "-S", socket, "capture-pane", "-p"], check=False,
+                                    stdout=subprocess.PIPE, text=True).stdout
+        return end - start, screen
     finally:
-        subprocess.run(["tmux", "-S", socket, "kill-server"], check=False)
-        for path in (socket, stamp):
+        subprocess.run(["tmux", "-S", socket, "kill-server"], check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for path in (socket, stamp, config):
             if os.path.exists(path):
                 os.remove(path)
 
@@ -149,85 +172,127 @@ def main():
     global DATA_FILE
     parser = argparse.ArgumentParser()
     parser.add_argument("--quick", action="store_true", help="smaller data, fewer runs")
+    parser.add_argument("--runs", type=int, help="timed runs per case (default 5, quick 3)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--cases", default="listing,search,ips,startup",
+                        help="which cases to run, separated by commas")
     args = parser.parse_args()
-    quorvex = os.path.join(args.build, "quorvex")
-    DATA_FILE = os.path.join(args.build, "Quorvex.dat")
-    runs = 3 if args.quick else 5
-    rows = []
-    goals = []
+    quorvex = os.path.abspath(os.path.join(args.build, "quorvex"))
+    DATA_FILE = os.path.abspath(os.path.join(args.build, "Quorvex.dat"))
+    for needed in (quorvex, DATA_FILE):
+        if not os.path.exists(needed):
+            sys.exit("%s is missing: build first (cmake -S . -B build && cmake --build build)" % needed)
+    runs = args.runs or (3 if args.quick else 5)
+    cases = set(args.cases.split(","))
+    rows, goals, notes = [], [], []
+
+    def check(what, ok):
+        if not ok:
+            notes.append("NOT MEASURED: %s (the run did not do its work)" % what)
+        return ok
+
     with tempfile.TemporaryDirectory(prefix="quorvex-bench-") as base:
         # Listing: the same reads as tail over the images' last 128 bytes.
         sizes = [1024, 8192] if args.quick else [1024, 8192, 65536]
+        if "listing" not in cases:
+            sizes = []
         listing_rows = {}
         for count in sizes:
             directory = make_listing_dir(base, count)
             names = sorted(n for n in os.listdir(directory) if n.endswith(".NES"))
+            code, _ = output_of([quorvex, "l"], directory)
+            with open(os.path.join(directory, "nesfiles.lst"), "rb") as f:
+                lines = f.read().split(b"\r\n")
+            if not check("listing %d" % count, code == 1 and len(lines) == 12 + 2 * count + 1):
+                continue
             row = compare("listing %d images" % count, [quorvex, "l"],
                           ["tail", "-q", "-c", "128"] + names, directory, runs)
             rows.append(row)
             listing_rows[count] = row
             goals.append(("listing %d: at most 1.5 x tail" % count, row["ratio"] <= 1.5))
-        small, large = listing_rows[sizes[0]], listing_rows[sizes[-1]]
-        if small["ours_kib"] and large["ours_kib"]:
-            per_image = (large["ours_kib"] - small["ours_kib"]) * 1024 / (sizes[-1] - sizes[0])
-            goals.append(("listing memory: %.0f bytes per image (at most 1024)" % per_image,
-                          per_image <= 1024))
+            shutil.rmtree(directory)
+        if sizes and len(listing_rows) == len(sizes):
+            small, large = listing_rows[sizes[0]], listing_rows[sizes[-1]]
+            if small["ours_kib"] and large["ours_kib"]:
+                per_image = (large["ours_kib"] - small["ours_kib"]) * 1024 / (sizes[-1] - sizes[0])
+                goals.append(("listing memory: %.0f bytes more per image (at most 1024)" % per_image,
+                              per_image <= 1024))
 
-        # Executable search over a whole drive, piped and in a terminal.
-        dirs, files = (2000, 20000) if args.quick else (20000, 200000)
-        drive = make_tree(base, dirs, files)
-        work = os.path.join(base, "search-work")
-        os.makedirs(work)
-        env = dict(os.environ, QUORVEX_DRIVE_C=drive)
-        row = compare("search %d dirs, %d files (piped)" % (dirs, files),
-                      [quorvex, "z", "NOTHING.NES"], ["find", drive, "-iname", "pkzip.exe"],
-                      work, runs, env=env)
-        rows.append(row)
-        goals.append(("search piped: at most 1.5 x find", row["ratio"] <= 1.5))
-        ours_t = [in_terminal([quorvex, "z", "NOTHING.NES"], work, {"QUORVEX_DRIVE_C": drive})
-                  for _ in range(runs)]
-        base_t = [in_terminal(["find", drive, "-iname", "pkzip.exe"], work, {}) for _ in range(runs)]
-        if None not in ours_t and None not in base_t:
-            row = {"case": "search (in a terminal)", "ours": statistics.median(ours_t),
-                   "base": statistics.median(base_t), "ours_kib": None, "base_kib": None}
-            row["ratio"] = row["ours"] / row["base"]
-            rows.append(row)
-            goals.append(("search in a terminal: at most 1.5 x find", row["ratio"] <= 1.5))
+        if "search" in cases:
+            # Executable search over a whole drive, piped and in a terminal: the
+            # batch zip of a name that matches nothing searches the drive for
+            # pkzip.exe and zips nothing.
+            dirs, files = (2000, 20000) if args.quick else (20000, 200000)
+            drive = make_tree(base, dirs, files)
+            work = os.path.join(base, "search-work")
+            os.makedirs(work)
+            env = dict(os.environ, QUORVEX_DRIVE_C=drive)
+            search = [quorvex, "z", "NOTHING.NES"]
+            find = ["find", drive, "-iname", "pkzip.exe"]
+            code, text = output_of(search, work, env)
+            if check("search (piped)", code == 1 and "0 files(s) found" in text):
+                row = compare("search %d dirs, %d files (piped)" % (dirs, files), search, find, work,
+                              runs, env=env)
+                rows.append(row)
+                goals.append(("search piped: at most 1.5 x find", row["ratio"] <= 1.5))
+                _, screen = in_terminal(search, work, {"QUORVEX_DRIVE_C": drive}, keep_screen=True)
+                if screen is not None and check("search (in a terminal)", "0 files(s) found" in screen):
+                    in_terminal(find, work, {})
+                    ours_t, base_t = [], []
+                    for _ in range(runs):
+                        ours_t.append(in_terminal(search, work, {"QUORVEX_DRIVE_C": drive})[0])
+                        base_t.append(in_terminal(find, work, {})[0])
+                    row = row_of("search (in a terminal, tmux)", ours_t, base_t)
+                    rows.append(row)
+                    goals.append(("search in a terminal: at most 1.5 x find", row["ratio"] <= 1.5))
+            shutil.rmtree(drive)
 
-        # IPS apply on a 16 MiB target against a copy of the same target.
-        target_size = 16 * 1024 * 1024
-        target, patch = make_patch(base, target_size, 20000 if args.quick else 100000)
-        copy = os.path.join(base, "COPY.BIN")
-        shutil.copy(DATA_FILE, base)
-        row = compare("IPS apply, 16 MiB target", [quorvex, "p", "TARGET.BIN", "FIX.IPS"],
-                      ["cp", "TARGET.BIN", copy], base, runs)
-        rows.append(row)
-        goals.append(("IPS: at most 2 x cp", row["ratio"] <= 2.0))
-        if row["ours_kib"]:
-            limit = (target_size + os.path.getsize(patch)) / 1024 + 1024
-            goals.append(("IPS memory: %d KiB (at most %d)" % (row["ours_kib"], limit),
-                          row["ours_kib"] <= limit))
+        if "ips" in cases:
+            # IPS apply on a 16 MiB target against a copy of the same target.
+            target_size = 16 * 1024 * 1024
+            record_count = 20000 if args.quick else 100000
+            target, patch, expected = make_patch(base, target_size, record_count)
+            shutil.copy(DATA_FILE, base)
+            ips = [quorvex, "p", "TARGET.BIN", "FIX.IPS"]
+            code, _ = output_of(ips, base)
+            with open(target, "rb") as f:
+                patched = f.read() == expected
+            if check("IPS apply", code == 1 and patched):
+                row = compare("IPS apply, 16 MiB, %d records" % record_count, ips,
+                              ["cp", "TARGET.BIN", "COPY.BIN"], base, runs)
+                rows.append(row)
+                goals.append(("IPS: at most 2 x cp", row["ratio"] <= 2.0))
+                if row["ours_kib"]:
+                    limit = (target_size + os.path.getsize(patch)) // 1024 + 1024
+                    goals.append(("IPS memory: %d KiB (at most target + patch + 1 MiB = %d KiB)"
+                                  % (row["ours_kib"], limit), row["ours_kib"] <= limit))
 
-        # Start-up: the usage screen, piped.
-        usage = os.path.join(base, "usage")
-        os.makedirs(usage)
-        shutil.copy(DATA_FILE, usage)
-        row = compare("usage screen (start-up)", [quorvex], ["/bin/true"], usage, runs * 4)
-        rows.append(row)
-        goals.append(("start-up: at most 3 x /bin/true", row["ratio"] <= 3.0))
+        if "startup" in cases:
+            # Start-up: the usage screen, piped.
+            usage = os.path.join(base, "usage")
+            os.makedirs(usage)
+            shutil.copy(DATA_FILE, usage)
+            code, text = output_of([quorvex], usage)
+            if check("usage screen", code == 1 and "USAGE:" in text):
+                row = compare("usage screen, piped (start-up)", [quorvex], ["/bin/true"], usage, runs * 10)
+                rows.append(row)
+                goals.append(("start-up: at most 3 x /bin/true", row["ratio"] <= 3.0))
 
-    print("Machine: %d cores; medians of %d runs" % (os.cpu_count(), runs))
-    print("%-38s %10s %10s %7s %10s %10s" % ("case", "quorvex s", "baseline s", "ratio",
+    load = os.getloadavg()[0] if hasattr(os, "getloadavg") else float("nan")
+    print("Machine: %d cores, load average %.1f; medians of %d runs (start-up %d)"
+          % (os.cpu_count(), load, runs, runs * 10))
+    print("%-38s %10s %10s %7s %11s %10s" % ("case", "quorvex s", "baseline s", "ratio",
                                              "quorvex KiB", "base KiB"))
     for row in rows:
-        print("%-38s %10.4f %10.4f %7.2f %10s %10s" % (
+        print("%-38s %10.4f %10.4f %7.2f %11s %10s" % (
             row["case"], row["ours"], row["base"], row["ratio"],
             row["ours_kib"] or "-", row["base_kib"] or "-"))
     print()
     for text, ok in goals:
         print("%-4s %s" % ("ok" if ok else "MISS", text))
-    return 0
+    for text in notes:
+        print(text)
+    return 0 if all(ok for _, ok in goals) and not notes else 1
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #include "batch/ips_patcher.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,6 @@
 namespace {
 constexpr std::string_view patchHeader = "PATCH";
 constexpr size_t readChunk = 65536;
-// How much larger than the target the span of patched bytes may be to be
-// patched in memory.
-constexpr int64_t inMemoryAllowance = 1 << 20;
 
 // Adds the next piece of the patch to `bytes`: the rest of a patch file in
 // one read, or up to one chunk of standard input. False at the end of the patch.
@@ -44,66 +43,42 @@ void writePassLine(uint32_t pass) {
   writeText("Pass no: " + std::to_string(pass));
 }
 
-// The bytes of the target that the records write, from the lowest offset
-// written to the end of the highest record.
-struct PatchedSpan {
-  int64_t start = 0;
-  int64_t end = 0;
-};
+// The window of the target that holds `offset`.
+size_t windowOf(int64_t offset) { return static_cast<size_t>(offset / ipsWindowSize); }
 
-void widenSpan(PatchedSpan& span, const IpsRecord& record) {
-  if (record.length == 0) return;
-  int64_t start = record.offset;
-  int64_t end = start + record.length;
-  if (span.end == span.start) {
-    span = {start, end};
-  } else {
-    span.start = std::min(span.start, start);
-    span.end = std::max(span.end, end);
+// Enough windows for the highest offset and the longest record.
+constexpr size_t windowSlots = ((int64_t{1} << 24) + (int64_t{1} << 16)) / ipsWindowSize + 1;
+
+// Calls `each(record, recordStart)` for every record of a complete patch.
+template <typename Each>
+void forEachRecord(const std::vector<uint8_t>& patch, Each each) {
+  IpsRecord record;
+  size_t position = patchHeader.size();
+  for (;;) {
+    size_t recordStart = position;
+    if (nextIpsStep(patch, position, record) != IpsStep::record) return;
+    each(record, recordStart);
   }
 }
 
-// The records in order, one pass each. When the span they write is not much
-// larger than the target itself, it is read once, patched in memory and
-// written back in one piece, instead of one write per record: a patch of
-// many small records then costs two file operations, not one per record.
-// Bytes of the span past the old end that no record writes are the gap, and
-// hold zero either way.
-void applyRecords(File& target, const std::vector<uint8_t>& patch, const PatchedSpan& span,
-                  uint32_t& pass) {
-  int64_t targetSize = fileSize(target);
-  int64_t spanSize = span.end - span.start;
-  bool inMemory = spanSize > 0 && spanSize <= targetSize + inMemoryAllowance;
-  std::vector<uint8_t> spanBytes;
-  if (inMemory) {
-    // What the target holds of the span; the rest is past its end.
-    spanBytes.resize(static_cast<size_t>(spanSize), 0);
-    seekFile(target, span.start);
-    readSome(target, spanBytes.data(), spanBytes.size());
+// The windows one after the other, each read, patched and written back;
+// bytes of a window past the target's old end that no record writes are the
+// gap, and hold zero. The pass line shows the records done so far whenever
+// a frame is due; the final count is written by the caller.
+void applyPlan(File& target, const std::vector<uint8_t>& patch, const IpsPlan& plan, uint32_t& pass) {
+  pass += plan.emptyRecords;
+  std::vector<uint8_t> bytes(static_cast<size_t>(ipsWindowSize));
+  for (const IpsWindow& window : plan.windows) {
+    const auto size = static_cast<size_t>(window.end - window.start);
+    seekFile(target, window.start);
+    size_t held = readSome(target, bytes.data(), size);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(held),
+              bytes.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
+    patchWindow(patch, plan, window, bytes.data());
+    writeAt(target, window.start, bytes.data(), size);
+    pass += window.recordsEnding;
+    if (frameDue()) writePassLine(pass);
   }
-
-  std::vector<uint8_t> runBytes;
-  IpsRecord record;
-  size_t position = patchHeader.size();
-  while (nextIpsStep(patch, position, record) == IpsStep::record) {
-    writePassLine(++pass);
-    const uint8_t* data = patch.data() + record.dataStart;
-    if (inMemory) {
-      uint8_t* into = spanBytes.data() + (record.offset - span.start);
-      if (record.runLength)
-        std::fill_n(into, record.length, record.fill);
-      else
-        std::copy_n(data, record.length, into);
-    } else {
-      // A record past the end of the target extends it; the gap reads as zero.
-      if (record.runLength) {
-        runBytes.assign(record.length, record.fill);
-        data = runBytes.data();
-      }
-      writeAt(target, record.offset, data, record.length);
-    }
-  }
-  if (inMemory) writeAt(target, span.start, spanBytes.data(), spanBytes.size());
 }
 }  // namespace
 
@@ -130,6 +105,72 @@ IpsStep nextIpsStep(const std::vector<uint8_t>& bytes, size_t& position, IpsReco
   record = IpsRecord{offset, (uint32_t{at[5]} << 8) | at[6], true, at[7], 0};
   position += 8;
   return IpsStep::record;
+}
+
+IpsPlan planIpsPatch(const std::vector<uint8_t>& patch) {
+  // Counting sort of the records' pieces by window: count, place, fill in
+  // patch order.
+  IpsPlan plan;
+  std::vector<IpsWindow> slots(windowSlots);
+  for (IpsWindow& slot : slots) slot.start = std::numeric_limits<int64_t>::max();
+  size_t pieceCount = 0;
+  forEachRecord(patch, [&](const IpsRecord& record, size_t) {
+    ++plan.recordCount;
+    if (record.length == 0) {
+      ++plan.emptyRecords;
+      return;
+    }
+    const int64_t start = record.offset;
+    const int64_t end = start + record.length;
+    for (size_t w = windowOf(start); w <= windowOf(end - 1); ++w) {
+      IpsWindow& slot = slots[w];
+      const auto windowStart = static_cast<int64_t>(w) * ipsWindowSize;
+      slot.start = std::min(slot.start, std::max(start, windowStart));
+      slot.end = std::max(slot.end, std::min(end, windowStart + ipsWindowSize));
+      ++slot.pieceCount;
+      ++pieceCount;
+    }
+    ++slots[windowOf(end - 1)].recordsEnding;
+  });
+
+  size_t next = 0;
+  for (IpsWindow& slot : slots) {
+    slot.firstPiece = next;
+    next += slot.pieceCount;
+  }
+  plan.pieces.resize(pieceCount);
+  std::vector<size_t> placed(windowSlots, 0);
+  forEachRecord(patch, [&](const IpsRecord& record, size_t) {
+    if (record.length == 0) return;
+    const int64_t end = int64_t{record.offset} + record.length;
+    for (size_t w = windowOf(record.offset); w <= windowOf(end - 1); ++w) {
+      const auto windowStart = static_cast<int64_t>(w) * ipsWindowSize;
+      const int64_t pieceStart = std::max<int64_t>(record.offset, windowStart);
+      const int64_t pieceEnd = std::min(end, windowStart + ipsWindowSize);
+      IpsPiece& piece = plan.pieces[slots[w].firstPiece + placed[w]++];
+      piece.start = static_cast<uint32_t>(pieceStart);
+      piece.length = static_cast<uint16_t>(pieceEnd - pieceStart);
+      piece.runLength = record.runLength;
+      piece.fill = record.fill;
+      piece.dataStart = record.dataStart + static_cast<size_t>(pieceStart - record.offset);
+    }
+  });
+
+  for (const IpsWindow& slot : slots)
+    if (slot.pieceCount > 0) plan.windows.push_back(slot);
+  return plan;
+}
+
+void patchWindow(const std::vector<uint8_t>& patch, const IpsPlan& plan, const IpsWindow& window,
+                 uint8_t* bytes) {
+  const IpsPiece* piece = plan.pieces.data() + window.firstPiece;
+  for (const IpsPiece* last = piece + window.pieceCount; piece != last; ++piece) {
+    uint8_t* into = bytes + (piece->start - window.start);
+    if (piece->runLength)
+      std::memset(into, piece->fill, piece->length);
+    else
+      std::memcpy(into, patch.data() + piece->dataStart, piece->length);
+  }
 }
 
 void showPatchUsage() {
@@ -162,20 +203,19 @@ void applyIpsPatch() {
   // The whole patch, to its end marker, before the target is touched: a
   // patch cut short must not leave a half-patched file behind.
   IpsRecord record;
-  PatchedSpan span;
   for (size_t position = patchHeader.size();;) {
     IpsStep step = nextIpsStep(bytes, position, record);
     if (step == IpsStep::endMarker) break;
-    if (step == IpsStep::record) widenSpan(span, record);
     if (step == IpsStep::needMore && !loadMorePatch(patch, bytes)) patchEndsEarly(patch);
   }
   closeFile(patch);
+  const IpsPlan plan = planIpsPatch(bytes);
 
   // 3, 4. The records, one pass each; the end marker shows one more.
   writeLine("Valid Patch File");
   writeLine("Patching File............");
   uint32_t pass = 0;
-  applyRecords(target, bytes, span, pass);
+  applyPlan(target, bytes, plan, pass);
   closeFile(target);
   writePassLine(++pass);
   endLine();

@@ -28,6 +28,48 @@ enum class IpsStep { record, endMarker, needMore };
 // `position` stays where it was.
 IpsStep nextIpsStep(const std::vector<uint8_t>& bytes, size_t& position, IpsRecord& record);
 
+// The target is patched a window at a time: each window that records write
+// is read once, patched in memory and written back once, however many
+// records fall in it. A window small enough to stay in the processor's cache
+// keeps scattered records cheap, and memory stays one window beside the patch.
+inline constexpr int64_t ipsWindowSize = 256 * 1024;
+
+// The part of a record that falls in one window.
+struct IpsPiece {
+  uint32_t start = 0;      // where it goes in the target
+  uint16_t length = 0;
+  bool runLength = false;  // `length` copies of `fill`, not patch data
+  uint8_t fill = 0;
+  size_t dataStart = 0;    // a plain record's bytes for this piece, in the patch
+};
+
+// One window: the bytes from the first to the last that its records write,
+// and the pieces of those records, in patch order, so that a later record
+// still wins over an earlier one.
+struct IpsWindow {
+  int64_t start = 0;
+  int64_t end = 0;
+  size_t firstPiece = 0;       // in IpsPlan::pieces
+  size_t pieceCount = 0;
+  uint32_t recordsEnding = 0;  // records whose last byte is in this window
+};
+
+// The records of a whole patch grouped by window, in target order.
+struct IpsPlan {
+  std::vector<IpsWindow> windows;
+  std::vector<IpsPiece> pieces;
+  uint32_t recordCount = 0;   // every record, those that write nothing included
+  uint32_t emptyRecords = 0;  // run-length records of 0 bytes
+};
+
+// Groups the records of `patch`, which holds "PATCH", the records and the
+// end marker (the caller has checked that it is complete).
+IpsPlan planIpsPatch(const std::vector<uint8_t>& patch);
+// Writes the window's pieces, in patch order, into `bytes`: the target's
+// bytes from window.start to window.end.
+void patchWindow(const std::vector<uint8_t>& patch, const IpsPlan& plan, const IpsWindow& window,
+                 uint8_t* bytes);
+
 // Patches the file named by argument 2 with the patch named by argument 3
 // (standard input when that is empty). The whole patch is read and checked
 // before the target is touched. Every orderly end has exit code 1.

@@ -81,11 +81,12 @@ void appendEntryLines(std::string& text, const ListingEntry& entry) {
 
 char yesNo(const std::string& word) { return word == wordInUse ? 'Y' : 'N'; }
 
-// The work record from the directory entry and the image model of the open image.
-void fillEntry(ListingEntry& work, const DirectoryEntry& found) {
+// The work record from the directory entry, the size the image had when it
+// was found and the image model of the open image.
+void fillEntry(ListingEntry& work, const DirectoryEntry& found, int64_t foundSize) {
   const InesInfo& info = run.inesInfo;
   work.fileName = found.name;
-  work.fileSize = found.size;
+  work.fileSize = foundSize;
   std::copy_n(info.imageTitle.begin(), std::min(info.imageTitle.size(), work.title.size()),
               work.title.begin());
   work.prgBanks = info.prgBanks;
@@ -141,13 +142,16 @@ void writeRomListing() {
 
   // 2. Every image of the current directory, in the order of the search.
   ListingEntry work;
-  for (const DirectoryEntry& found : findEntries("*.NES", normalFiles)) {
+  // The names only: each image's size is taken when it is opened, before
+  // the image model can append a footer, which saves a look-up per image.
+  for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
     writeLine("Adding " + found.name + "......");
     // Opened for reading and writing: the image model may append a blank footer.
     openFile(run.ImageFile, found.name, OpenMode::readWrite);
+    const int64_t foundSize = fileSize(run.ImageFile);
     readInesInfo();
     decodeControlBytes();
-    fillEntry(work, found);
+    fillEntry(work, found, foundSize);
     listingEntries.push_back(std::make_unique<ListingEntry>(work));
     closeFile(run.ImageFile);
   }

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/error_numbers.h"
 #include "platform/run_end.h"
 #include "shell/run_state.h"
-
-namespace {
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-}  // namespace
 
 void copyWholeFile(File& from, File& to) {
   for (;;) {
@@ -37,7 +30,7 @@ void copyBytes(File& from, File& to, int64_t count,
 void createConversionOutput(File& file, const std::string& name) {
   // Names match without regard to case, so the image GAME.PRG is the file
   // that GAME.prg would replace.
-  if (equalIgnoringCase(resolveFileName(name), resolveFileName(run.ImageFile.name())))
+  if (equalsIgnoringCase(resolveFileName(name), resolveFileName(run.ImageFile.name())))
     runtimeError(ioError::accessDenied, "cannot create " + name);
   openFile(file, name, OpenMode::create);
 }

@@ -176,6 +176,16 @@ void appendStep(const FamStep& step, const InesInfo& info) {
 }
 }  // namespace
 
+const FamCase* famCaseOf(const InesInfo& info) {
+  for (const FamCase& famCase : cases)
+    if (famCase.applies(info)) return &famCase;
+  return nullptr;
+}
+
+void appendFamLayout(const FamCase& famCase, const InesInfo& info) {
+  for (const FamStep& step : famCase.layout) appendStep(step, info);
+}
+
 void convertToFam() {
   if (run.FormatTag != "NES") return;
   const std::string imageName = run.ImageFile.name();
@@ -205,13 +215,9 @@ void convertToFam() {
   }
 
   // 4.
-  bool famCaseMatched = false;
-  for (const FamCase& famCase : cases) {
-    if (!famCase.applies(info)) continue;
-    famCaseMatched = true;
-    for (const FamStep& step : famCase.layout) appendStep(step, info);
-    break;
-  }
+  const FamCase* famCase = famCaseOf(info);
+  const bool famCaseMatched = famCase != nullptr;
+  if (famCaseMatched) appendFamLayout(*famCase, info);
 
   // 5. The empty FAM file stays.
   if (!famCaseMatched) {

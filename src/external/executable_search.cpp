@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/named_files.h"
@@ -43,15 +44,6 @@ constexpr size_t matchFieldLength = 59;  // the match line's field, its carriage
 constexpr std::string_view exeExtension = ".exe";
 // Directories of the system's root that hold no programs and never end.
 constexpr std::string_view skippedAtSystemRoot[] = {"proc", "sys", "dev"};
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // The system's path of a directory given from the drive's root.
 std::string systemPathOf(const std::string& directory) {

@@ -201,6 +201,11 @@ void presentIfDue() {
   if (monotonicNanos() - lastPresentNanos >= presentInterval) presentScreen();
 }
 
+bool frameDue() {
+  return output == Output::terminal && !finished &&
+         monotonicNanos() - lastPresentNanos >= presentInterval;
+}
+
 void redrawWholeScreen() {
   if (output != Output::terminal || finished) return;
   startRenderer();

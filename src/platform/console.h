@@ -46,6 +46,11 @@ void writeColorRegister(int index, ColorRegister value);
 // frame is older than about 1/30 s.
 void presentScreen();
 void presentIfDue();
+// True when the terminal shows frames and the last one is older than about
+// 1/30 s. A loop that rewrites a counter many thousand times a second need
+// only write it then, and once at its end: a terminal shows at most one frame
+// per 1/30 s, and the transcript and the test mode show the final screen only.
+bool frameDue();
 // The last frame and the terminal restore, or the transcript; once, at the end.
 void finishConsole();
 

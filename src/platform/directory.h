@@ -33,6 +33,12 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 // always returned; hidden entries and directories only when their bit is in
 // `attributes`. "." and ".." never are. Sorted by name, byte by byte.
 std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attributes);
+// The same entries without their sizes and read-only bits (both left 0):
+// only an entry whose kind the directory does not tell (a link, or any entry
+// on a file system that does not say) is looked at further. For a caller
+// that opens every entry anyway and learns its size there, this saves one
+// look-up of every file.
+std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes);
 
 // The subdirectories of `directory` that are not hidden and not links, by name.
 std::vector<std::string> findSubdirectories(const std::string& directory);

@@ -5,16 +5,15 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/directory.h"
 
 namespace {
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 bool globMatch(std::string_view pattern, std::string_view name) {
   // Iterative matching with one backtrack point for the last "*".
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -44,7 +43,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attributes) {
+namespace {
+std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned attributes, bool details) {
   std::string directory;
   std::string_view namePattern = pattern;
   if (size_t slash = pattern.rfind('/'); slash != std::string_view::npos) {
@@ -60,6 +60,18 @@ std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attri
     if (name == "." || name == "..") continue;
     if (isHiddenName(name) && !(attributes & attribute::hidden)) continue;
     if (!matchesPattern(namePattern, name)) continue;
+    DirectoryEntry result;
+    result.name = std::string(name);
+    if (isHiddenName(name)) result.attributes |= attribute::hidden;
+    if (!details && (entry->d_type == DT_REG || entry->d_type == DT_DIR)) {
+      // The directory tells the kind; nothing else is wanted.
+      if (entry->d_type == DT_DIR) {
+        if (!(attributes & attribute::directory)) continue;
+        result.attributes |= attribute::directory;
+      }
+      found.push_back(std::move(result));
+      continue;
+    }
     struct stat info {};
     if (fstatat(dirDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(info.st_mode)) {
@@ -67,24 +79,30 @@ std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attri
       // neither, so no walk ever follows it.
       if (fstatat(dirDescriptor, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
     }
-    DirectoryEntry result;
-    result.name = std::string(name);
     if (S_ISDIR(info.st_mode)) {
       if (!(attributes & attribute::directory)) continue;
       result.attributes |= attribute::directory;
     } else if (!S_ISREG(info.st_mode)) {
       continue;  // devices, sockets and pipes are no files to work on
-    } else {
+    } else if (details) {
       result.size = static_cast<int64_t>(info.st_size);
     }
-    if (isHiddenName(name)) result.attributes |= attribute::hidden;
-    if ((info.st_mode & 0222) == 0) result.attributes |= attribute::readOnly;
+    if (details && (info.st_mode & 0222) == 0) result.attributes |= attribute::readOnly;
     found.push_back(std::move(result));
   }
   closedir(dir);
   std::sort(found.begin(), found.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return found;
+}
+}  // namespace
+
+std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attributes) {
+  return searchDirectory(pattern, attributes, true);
+}
+
+std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes) {
+  return searchDirectory(pattern, attributes, false);
 }
 
 std::vector<std::string> findSubdirectories(const std::string& directory) {

@@ -40,10 +40,29 @@ class File {
   friend int tryWriteAll(File&, const void*, size_t);
   friend int trySeekFile(File&, int64_t);
   friend int tryCloseFile(File&);
+  friend int64_t fileSize(File&);
   int descriptor_ = -1;
   std::string name_;
   int64_t position_ = 0;
   bool stream_ = false;  // standard input: read in order, no positioning
+
+  // What this handle last learned of the file, valid while no file has been
+  // written, created or deleted by the run and no child program has run
+  // since (`seenGeneration`): the size, and the bytes around the last two
+  // small reads. A run that reads a few header bytes and a title from each
+  // of thousands of images then makes one read per image, not four.
+  static constexpr size_t readAheadSize = 256;
+  struct ReadAhead {
+    int64_t start = 0;
+    size_t length = 0;
+    bool reachesEnd = false;  // the file ended inside it
+    uint64_t seenGeneration = 0;
+    uint8_t bytes[readAheadSize];
+  };
+  ReadAhead readAhead_[2] = {};
+  int lastReadAhead_ = 0;
+  int64_t knownSize_ = -1;
+  uint64_t sizeGeneration_ = 0;
 };
 
 // Try forms: 0 on success, else the error number.
@@ -67,6 +86,10 @@ void closeFile(File& file);
 // Reads `count` bytes at `offset` (seek and read in one).
 void readAt(File& file, int64_t offset, void* buffer, size_t count);
 void writeAt(File& file, int64_t offset, const void* buffer, size_t count);
+
+// Files may have changed other than through the run's own writes (a child
+// program ran): what any handle remembers of its file is forgotten.
+void forgetWhatFilesHold();
 
 // Deletes a file (matched without regard to case); a failure ends the run.
 void deleteFile(std::string_view name);

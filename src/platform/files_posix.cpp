@@ -5,24 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/test_mode.h"
 
 namespace {
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 void splitPath(std::string_view name, std::string& directory, std::string& base) {
   size_t slash = name.rfind('/');
   if (slash == std::string_view::npos) {
@@ -51,6 +44,10 @@ int errorOfFailedOpen(int error, std::string_view name) {
   }
   return errorNumberOfErrno(error);
 }
+
+// Bumped by everything that may change a file: what a handle remembers of
+// its file is valid only for the generation it was learned in.
+uint64_t fileGeneration = 1;
 
 [[noreturn]] void fail(int errorNumber, const char* doing, const File& file) {
   runtimeError(errorNumber, std::string("cannot ") + doing + " " + file.name());
@@ -89,6 +86,8 @@ std::string resolveFileName(std::string_view name) {
   return directory + matches.front();
 }
 
+void forgetWhatFilesHold() { ++fileGeneration; }
+
 File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
@@ -98,6 +97,8 @@ File& File::operator=(File&& other) noexcept {
     name_ = std::move(other.name_);
     position_ = other.position_;
     stream_ = other.stream_;
+    for (ReadAhead& ahead : readAhead_) ahead.length = 0;
+    knownSize_ = -1;
     other.descriptor_ = -1;
   }
   return *this;
@@ -107,6 +108,16 @@ File::~File() {
   if (descriptor_ > STDERR_FILENO) ::close(descriptor_);
 }
 
+namespace {
+int openDescriptor(const std::string& path, int flags) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), flags, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+}  // namespace
+
 int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
   tryCloseFile(file);
   file.name_ = std::string(name);
@@ -114,22 +125,43 @@ int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
   file.stream_ = false;
   if (int fault = injectedFault(FileOperation::open)) return fault;
   if (name.empty()) return ioError::fileNotFound;
-  std::string path = resolveFileName(name);
-  struct stat info {};
-  bool exists = stat(path.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return ioError::accessDenied;
-  if (exists && mode != OpenMode::readOnly && isReadOnlyFile(info)) return ioError::accessDenied;
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::readWrite: flags |= O_RDWR; break;
     case OpenMode::readOnly: flags |= O_RDONLY; break;
     case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
-  int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), flags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return errorOfFailedOpen(errno, name);
+  struct stat info {};
+  int descriptor = -1;
+  if (mode == OpenMode::create) {
+    // Checked before the open, which would empty the file.
+    std::string path = resolveFileName(name);
+    bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return ioError::accessDenied;
+    if (exists && isReadOnlyFile(info)) return ioError::accessDenied;
+    ++fileGeneration;
+    descriptor = openDescriptor(path, flags);
+    if (descriptor < 0) return errorOfFailedOpen(errno, name);
+  } else {
+    // The name as typed first; only a name that is not there is looked up
+    // without regard to case. What was opened is checked after the open.
+    std::string typed(name);
+    descriptor = openDescriptor(typed, flags);
+    if (descriptor < 0 && errno == ENOENT) {
+      std::string path = resolveFileName(name);
+      if (path != typed) descriptor = openDescriptor(path, flags);
+      else errno = ENOENT;
+    }
+    if (descriptor < 0) return errorOfFailedOpen(errno, name);
+    bool refused = fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
+                   (mode == OpenMode::readWrite && isReadOnlyFile(info));
+    if (refused) {
+      ::close(descriptor);
+      return ioError::accessDenied;
+    }
+    file.knownSize_ = static_cast<int64_t>(info.st_size);
+    file.sizeGeneration_ = fileGeneration;
+  }
   file.descriptor_ = descriptor;
   return 0;
 }
@@ -143,22 +175,83 @@ int tryOpenStandardInput(File& file) {
   return 0;
 }
 
+namespace {
+// Reads from the descriptor at the file's position (in order for a stream),
+// until `count` bytes or the end; the position is not moved.
+int readFromDescriptor(const File& file, char* bytes, size_t count, size_t& bytesRead) {
+  bytesRead = 0;
+  while (bytesRead < count) {
+    ssize_t n = file.isStream()
+                    ? ::read(file.descriptor(), bytes + bytesRead, count - bytesRead)
+                    : ::pread(file.descriptor(), bytes + bytesRead, count - bytesRead,
+                              file.position() + static_cast<int64_t>(bytesRead));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ioError::readFault;
+    if (n == 0) break;
+    bytesRead += static_cast<size_t>(n);
+  }
+  return 0;
+}
+}  // namespace
+
 int tryReadSome(File& file, void* buffer, size_t count, size_t& bytesRead) {
   bytesRead = 0;
   if (!file.isOpen()) return ioError::fileNotOpen;
   if (int fault = injectedFault(FileOperation::read)) return fault;
   auto* bytes = static_cast<char*>(buffer);
-  while (bytesRead < count) {
-    ssize_t n = file.stream_
-                    ? ::read(file.descriptor_, bytes + bytesRead, count - bytesRead)
-                    : ::pread(file.descriptor_, bytes + bytesRead, count - bytesRead,
-                              file.position_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ioError::readFault;
-    if (n == 0) break;
-    bytesRead += static_cast<size_t>(n);
-    file.position_ += n;
+  if (file.stream_ || count > File::readAheadSize) {
+    int error = readFromDescriptor(file, bytes, count, bytesRead);
+    file.position_ += static_cast<int64_t>(bytesRead);
+    return error;
   }
+
+  // A small read: from the bytes read ahead when they hold it, else read
+  // ahead from here.
+  const int64_t start = file.position_;
+  File::ReadAhead* ahead = nullptr;
+  for (int k = 0; k < 2; ++k) {
+    File::ReadAhead& candidate = file.readAhead_[k];
+    if (candidate.length == 0 || candidate.seenGeneration != fileGeneration) continue;
+    if (start < candidate.start) continue;
+    const int64_t held = candidate.start + static_cast<int64_t>(candidate.length);
+    if (start + static_cast<int64_t>(count) <= held || (candidate.reachesEnd && start <= held)) {
+      ahead = &candidate;
+      file.lastReadAhead_ = k;
+      break;
+    }
+  }
+  if (ahead == nullptr) {
+    file.lastReadAhead_ ^= 1;
+    ahead = &file.readAhead_[file.lastReadAhead_];
+    ahead->length = 0;
+    // As few reads as give the bytes asked for: a read that returns fewer
+    // than asked for ends at the end of the file or says no more.
+    size_t got = 0;
+    bool reachesEnd = false;
+    while (got < count || got == 0) {
+      ssize_t n = ::pread(file.descriptor_, ahead->bytes + got, File::readAheadSize - got,
+                          start + static_cast<int64_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ioError::readFault;
+      if (n == 0) {
+        reachesEnd = true;
+        break;
+      }
+      got += static_cast<size_t>(n);
+      if (got == File::readAheadSize) break;
+    }
+    if (file.knownSize_ >= 0 && file.sizeGeneration_ == fileGeneration &&
+        start + static_cast<int64_t>(got) >= file.knownSize_)
+      reachesEnd = true;
+    ahead->start = start;
+    ahead->length = got;
+    ahead->reachesEnd = reachesEnd;
+    ahead->seenGeneration = fileGeneration;
+  }
+  const auto from = static_cast<size_t>(start - ahead->start);
+  bytesRead = std::min(count, ahead->length - from);
+  std::memcpy(bytes, ahead->bytes + from, bytesRead);
+  file.position_ += static_cast<int64_t>(bytesRead);
   return 0;
 }
 
@@ -172,6 +265,7 @@ int tryWriteAll(File& file, const void* buffer, size_t count) {
   if (!file.isOpen()) return ioError::fileNotOpen;
   if (file.stream_) return ioError::accessDenied;
   if (int fault = injectedFault(FileOperation::write)) return fault;
+  ++fileGeneration;
   const auto* bytes = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -199,6 +293,8 @@ int tryCloseFile(File& file) {
   if (file.descriptor_ > STDERR_FILENO && ::close(file.descriptor_) != 0 && errno != EINTR)
     result = errorNumberOfErrno(errno);
   file.descriptor_ = -1;
+  for (File::ReadAhead& ahead : file.readAhead_) ahead.length = 0;
+  file.knownSize_ = -1;
   return result;
 }
 
@@ -230,9 +326,12 @@ void seekFile(File& file, int64_t offset) {
 int64_t fileSize(File& file) {
   if (!file.isOpen()) fail(ioError::fileNotOpen, "size", file);
   if (file.isStream()) return 0;
+  if (file.knownSize_ >= 0 && file.sizeGeneration_ == fileGeneration) return file.knownSize_;
   struct stat info {};
   if (fstat(file.descriptor(), &info) != 0) fail(ioError::readFault, "size", file);
-  return static_cast<int64_t>(info.st_size);
+  file.knownSize_ = static_cast<int64_t>(info.st_size);
+  file.sizeGeneration_ = fileGeneration;
+  return file.knownSize_;
 }
 
 void closeFile(File& file) {
@@ -250,6 +349,7 @@ void writeAt(File& file, int64_t offset, const void* buffer, size_t count) {
 }
 
 void deleteFile(std::string_view name) {
+  ++fileGeneration;
   std::string path = resolveFileName(name);
   if (::unlink(path.c_str()) != 0)
     runtimeError(errorOfFailedOpen(errno, name), "cannot delete " + std::string(name));

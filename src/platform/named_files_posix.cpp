@@ -4,17 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/named_files.h"
-
-namespace {
-bool equalsIgnoringCase(const char* name, const std::string& wanted) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  size_t i = 0;
-  for (; name[i] != '\0'; ++i)
-    if (i >= wanted.size() || lower(name[i]) != lower(wanted[i])) return false;
-  return i == wanted.size();
-}
-}  // namespace
 
 std::vector<NamedFile> findFilesNamed(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<NamedFile> found;

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/error_numbers.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -152,6 +153,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   }
   ::close(report[0]);
   if (captured[0] >= 0) ::close(captured[0]);
+  forgetWhatFilesHold();  // the child may have changed any file
   resumeTerminalAfterChild();
   redrawWholeScreen();
   if (result != 0) writeLine("Bad command or file name");

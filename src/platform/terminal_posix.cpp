@@ -34,12 +34,24 @@ bool scripted = false;
 std::string unreadBytes;   // read from the input but not yet decoded
 int pendingScanCode = -1;  // the second character of an extended key
 
+void loadTerminfoKeys(KeyDecoder& keyDecoder);  // at the end of this file
+
+// The decoder of the input keys. The terminal's own key sequences are added
+// from its terminfo entry when the first key is read: a run that reads no
+// key (a listing, a patch, the usage screen) does not pay for the look-up.
 KeyDecoder& decoder() {
   static KeyDecoder keyDecoder;
   return keyDecoder;
 }
 
-void loadTerminfoKeys(KeyDecoder& keyDecoder);  // at the end of this file
+KeyDecoder& inputDecoder() {
+  static bool terminfoLoaded = false;
+  if (!terminfoLoaded) {
+    terminfoLoaded = true;
+    loadTerminfoKeys(decoder());
+  }
+  return decoder();
+}
 
 void recordSignal(int signalNumber) {
   if (receivedSignal == 0) receivedSignal = signalNumber;
@@ -140,8 +152,6 @@ void startTerminal() {
     // A signal ignored at start (nohup, a background job) stays ignored.
     if (before.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
   }
-
-  loadTerminfoKeys(decoder());
 }
 
 void restoreTerminalMode() {
@@ -207,13 +217,14 @@ int readKeyCharacter() {
     }
 
     auto data = reinterpret_cast<const uint8_t*>(unreadBytes.data());
-    DecodedKey key = decoder().decode(data, unreadBytes.size());
+    KeyDecoder& keys = scripted ? decoder() : inputDecoder();
+    DecodedKey key = keys.decode(data, unreadBytes.size());
     if (key.status == DecodeStatus::partial) {
       // A scripted input has all its bytes already; a terminal gets a moment.
       int got = scripted ? 0 : readMoreBytes(partialSequenceWaitMilliseconds);
       if (got == -2) return -2;
       if (got > 0) continue;
-      key = decoder().decodeFinal(data, unreadBytes.size());
+      key = keys.decodeFinal(data, unreadBytes.size());
     }
     unreadBytes.erase(0, key.consumed);
     if (key.characterCount == 0) continue;  // an unknown sequence: no key

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -20,11 +21,6 @@
 #include "shell/usage_screen.h"
 
 namespace {
-char optionLetterOf(const char* argument) {
-  char c = argument[0];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isHelpRequest(const std::string& argument) {
   return argument == "-HELP" || argument == "-help";
 }
@@ -43,7 +39,7 @@ void dispatch(int argc, char** argv) {
   run.saveBeforeLaunch = false;
 
   // 2. The command line.
-  run.OptionLetter = argc > 1 ? optionLetterOf(argv[1]) : 0;
+  run.OptionLetter = argc > 1 ? asciiUpper(argv[1][0]) : 0;
   run.ImageFileName = argc > 2 ? std::string(argv[2]).substr(0, maxTextLength) : std::string();
   run.patchFileName = argc > 3 ? std::string(argv[3]).substr(0, maxTextLength) : std::string();
 

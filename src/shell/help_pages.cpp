@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/console.h"
 #include "shell/console_screen.h"
 
@@ -164,10 +165,6 @@ constexpr HelpLine helpLines[] = {
     {'U', 12, "          directory                                                           "},
 };
 
-char upperCased(char letter) {
-  return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
-
 bool hasPage(char page) {
   for (const HelpLine& line : helpLines)
     if (line.page == page) return true;
@@ -177,7 +174,7 @@ bool hasPage(char page) {
 
 void showHelpPage(char letter) {
   drawBanner();
-  char page = upperCased(letter);
+  char page = asciiUpper(letter);
   if (!hasPage(page)) page = invalidOptionPage;
   for (const HelpLine& line : helpLines) {
     if (line.page != page) continue;

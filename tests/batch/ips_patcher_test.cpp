@@ -346,6 +346,33 @@ TEST(IpsPatcher, AgreesWithThePlainApplierOnRandomPatches) {
   }
 }
 
+// The target is patched a window at a time: records that cross the edge
+// between two windows, later records over earlier ones on both sides of it,
+// a run-length record across it, and records past the end in a later window
+// with a gap before them.
+TEST(IpsPatcher, RecordsAcrossWindowEdgesKeepThePatchOrder) {
+  const auto edge = static_cast<uint32_t>(ipsWindowSize);
+  std::vector<TestRecord> records = {
+      {edge - 10, std::vector<uint8_t>(20, 0xA1)},
+      {edge - 3, std::vector<uint8_t>(2, 0xB2)},
+      {edge + 2, {}, 3, 0xC3},
+      {edge - 100, {}, 60000, 0xD4},
+      {edge - 1, std::vector<uint8_t>(2, 0xE5)},
+      {edge + 30, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {edge - 7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {2 * edge - 5, std::vector<uint8_t>(9, 0xF6)},
+      {2 * edge + 5000, std::vector<uint8_t>(7000, 0x17)},
+      {3 * edge - 4, {}, 0, 0x28},
+      {3 * edge - 4, {}, 8, 0x39},
+  };
+  Scratch scratch;
+  std::vector<uint8_t> original = patternFile(2 * edge + 100);
+  scratch.write("BIG.BIN", original);
+  scratch.write("FIX.IPS", patchOf(records));
+  expectCompletedScreen(scratch.run({"p", "BIG.BIN", "FIX.IPS"}), static_cast<int>(records.size()) + 1);
+  EXPECT_EQ(scratch.read("BIG.BIN"), referenceApply(original, records));
+}
+
 TEST(IpsPatcher, HundredThousandRecordsOnASixteenMegabyteTarget) {
   Scratch scratch;
   std::mt19937 random(84);

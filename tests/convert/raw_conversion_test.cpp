@@ -33,6 +33,21 @@ TEST(RawToInes, OddOffsetsThenEvenOffsetsAfterAZeroHeader) {
   }
 }
 
+TEST(RawToInes, TakeEveryOtherAtEveryLengthAroundItsSixteenByteSteps) {
+  Bytes dump = dumpOf(200);
+  for (size_t size = 0; size <= dump.size(); size += 2) {
+    for (int pairOffset : {0, 1}) {
+      Bytes expected;
+      for (size_t k = static_cast<size_t>(pairOffset); k < size; k += 2) expected.push_back(dump[k]);
+      Bytes taken(size / 2 + 1, 0xEE);  // one byte more, which must stay as it was
+      takeEveryOther(dump.data(), size, pairOffset, taken.data());
+      EXPECT_EQ(taken.back(), 0xEE) << size;
+      taken.pop_back();
+      EXPECT_EQ(taken, expected) << size << " " << pairOffset;
+    }
+  }
+}
+
 TEST(RawToInes, ShowsItsLinesAndOpensTheNewImageForTheEditor) {
   Scratch scratch;
   scratch.write("GAME.RAW", dumpOf(2048));

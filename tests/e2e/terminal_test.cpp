@@ -38,10 +38,12 @@ TEST_F(Terminal, UsageScreenIsDrawnAtTheTopLeftAndStaysAfterTheRun) {
   // The line starts in column 3 with three blanks of its own.
   EXPECT_EQ(lines[22].substr(0, 61), "║    Use -help after the options above to see detailed help");
   EXPECT_EQ(lines[23].rfind("╚═", 0), 0u);
-  // Yellow frame and text on blue: bright yellow foreground, blue background.
+  // The frame yellow on blue, the title light red, the usage line yellow:
+  // tmux reports the colours it was sent as SGR codes of its own.
   std::string styled = session.screenWithAttributes();
-  EXPECT_NE(styled.find("93"), std::string::npos);
-  EXPECT_NE(styled.find("44"), std::string::npos);
+  EXPECT_EQ(styled.rfind("\x1b[93m\x1b[44m╔", 0), 0u) << styled.substr(0, 80);
+  EXPECT_NE(styled.find("\x1b[91mQuorvex: Rom Header editor (Version 0.6.1)\x1b[93m═"), std::string::npos);
+  EXPECT_NE(styled.find("\x1b[91mINTERNAL INFORMATION"), std::string::npos);
 }
 
 TEST_F(Terminal, MissingDataFileIsReportedInRed) {

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/directory.h"
+#include "platform/process.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,49 @@ TEST_F(FilesTest, FindEntriesFollowsTheAttributeMask) {
   EXPECT_TRUE(findEntries("RO.NES", 0).at(0).attributes & attribute::readOnly);
   EXPECT_EQ(findSubdirectories("."), (std::vector<std::string>{"DIR.NES", "sub"}));
   EXPECT_TRUE(findEntries("nowhere/*.NES", 0).empty());
+
+  // The names alone: the same entries, links and directories sorted out alike.
+  for (unsigned mask : {0u, attribute::directory | attribute::hidden}) {
+    std::vector<std::string> full, bare;
+    for (const auto& entry : findEntries("*.nes", mask)) full.push_back(entry.name + (entry.isDirectory() ? "/" : ""));
+    for (const auto& entry : findEntryNames("*.nes", mask)) bare.push_back(entry.name + (entry.isDirectory() ? "/" : ""));
+    EXPECT_EQ(bare, full) << mask;
+  }
+  EXPECT_TRUE(findEntryNames("nowhere/*.NES", 0).empty());
+}
+}  // namespace
+
+namespace {
+// A handle remembers its file's size and the bytes around its small reads;
+// every write of the run, through any handle, and every child program make
+// it look again.
+TEST(FileMemory, SizesAndSmallReadsSeeEveryChange) {
+  Scratch scratch;
+  scratch.writeText("DATA.BIN", "abcd");
+  RunResult result = scratch.runFunction([] {
+    File a, b;
+    openFile(a, "DATA.BIN", OpenMode::readWrite);
+    openFile(b, "DATA.BIN", OpenMode::readWrite);
+    std::string seen;
+    char bytes[4] = {};
+    auto look = [&](int64_t offset, size_t count) {
+      seekFile(a, offset);
+      size_t got = readSome(a, bytes, count);
+      seen += std::string(bytes, got) + "/" + std::to_string(fileSize(a)) + " ";
+    };
+    look(0, 2);
+    look(2, 4);  // past the end: a short read
+    writeAt(a, 1, "X", 1);
+    look(0, 2);
+    writeAt(b, 4, "YZ", 2);
+    look(3, 3);
+    runProgram("/bin/sh", {"sh", "-c", "printf Q >> DATA.BIN"}, currentDirectory(), ChildOutput::console);
+    look(5, 4);
+    moveCursor(1, 1);
+    writeText(seen);
+  });
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.textAt(1, 1, 36), "ab/4 cd/4 aX/4 dYZ/6 ZQ/7           ");
 }
 }  // namespace
 
