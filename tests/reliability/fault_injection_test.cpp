@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,10 @@ constexpr FileOperation kinds[] = {FileOperation::open, FileOperation::read, Fil
 // The error number of each kind of failure.
 constexpr int injectedError[] = {5, 100, 101, 100};
 
-// Messages that checks before any operation give: the data file, detection.
+// Keys as a terminal sends them.
 const std::string left = "\x1b[D", right = "\x1b[C", down = "\x1b[B", insert = "\x1b[2~";
 
+// Messages that checks before any operation give: the data file, detection.
 const std::vector<std::string> startupMessages = {
     "Cannot open File Quorvex.dat....exiting", "cannot be found", "is an unsupported file format"};
 
