@@ -223,6 +223,7 @@ TEST(RealFaults, ImageThatEndsInsideItsHeader) {
     const Files files = {{"GAME.NES", cut}};
     const std::vector<RealFaultCase> cases = {
         {"i", files, {"i", "GAME.NES"}, {100, readError, ""}},
+        {"e", files, {"e", "GAME.NES"}, {100, readError, ""}},
         {"v", files, {"v", "GAME.NES"}, {100, readError, ""}},
         {"s", files, {"s", "GAME.NES"}, {100, readError, ""}},
         {"c", files, {"c", "GAME.NES"}, {100, readError, ""}},
