@@ -108,6 +108,9 @@ struct EditorState {
   // Where the image's ROM data ends by the header it had when the editor
   // started: header, trainer, PRG and CHR data.
   int64_t romDataEnd = 0;
+  // A footer for the title was appended behind the ROM data; later saves
+  // write into it.
+  bool titleFooterAppended = false;
 };
 
 EditorState editor;
@@ -277,9 +280,10 @@ void writeNewTitle() {
   std::string title = editor.newName->substr(0, titleLength);
   title.resize(titleLength, ' ');
   int64_t size = fileSize(run.ImageFile);
-  if (size < editor.romDataEnd + titleFooterSize) {
+  if (!editor.titleFooterAppended && size < editor.romDataEnd + titleFooterSize) {
     title.resize(titleFooterSize, ' ');
     writeAt(run.ImageFile, size, title.data(), title.size());
+    editor.titleFooterAppended = true;
   } else {
     writeAt(run.ImageFile, size - titleFooterSize, title.data(), title.size());
   }
