@@ -48,6 +48,14 @@ std::string part(const std::vector<std::string>& parts, size_t index) {
   return index < parts.size() ? parts[index] : std::string();
 }
 
+// A key script of a thousand keys reaches every field and dialog; longer
+// ones only redraw the editor more often and slow the target down.
+constexpr size_t maxKeyScript = 1024;
+
+std::string keysOf(const std::vector<std::string>& parts, size_t index) {
+  return part(parts, index).substr(0, maxKeyScript);
+}
+
 Plan planOf(const uint8_t* data, size_t size) {
   Plan plan;
   WholeRun& w = plan.wholeRun;
@@ -68,14 +76,14 @@ Plan planOf(const uint8_t* data, size_t size) {
       (ines ? plan.footerInputs : plan.readOnlyInputs).push_back(f.name);
     }
     w.arguments = {letter, "GAME.prg"};
-    w.keys = part(parts, 5);
+    w.keys = keysOf(parts, 5);
     return plan;
   }
   switch (option) {
     case 'e': case 's': case 'c': {
       auto parts = splitParts(data, size, 2);
       w.files = {{"GAME.NES", parts[0]}};
-      w.keys = part(parts, 1);
+      w.keys = keysOf(parts, 1);
       if (option != 'e') plan.footerInputs = {"GAME.NES"};
       w.arguments = {letter, "GAME.NES"};
       break;
@@ -85,7 +93,7 @@ Plan planOf(const uint8_t* data, size_t size) {
       std::string image = parts[0];
       if (image.size() >= 1024) image.resize(image.size() / 1024 * 1024);
       w.files = {{"GAME.RAW", image}};
-      w.keys = part(parts, 1);
+      w.keys = keysOf(parts, 1);
       plan.readOnlyInputs = {"GAME.RAW"};
       w.arguments = {letter, "GAME.RAW"};
       break;
