@@ -80,27 +80,27 @@ void BM_FamCaseB(benchmark::State& state) {
     closeFile(file);
   }
 
-  openFile(run.ImageFile, imageName, OpenMode::readWrite);
-  openFile(run.ConfigDataFile, dataName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  openFile(run.configDataFile, dataName, OpenMode::readWrite);
   readInesInfo();
   decodeControlBytes();
-  const FamCase* famCase = famCaseOf(run.inesInfo);
+  const FamCase* famCase = famCaseOf(inesInfo);
   if (famCase == nullptr || std::string(famCase->name) != "B") {
     state.SkipWithError("the image is not of case B");
     return;
   }
   int64_t written = 0;
   for (auto _ : state) {
-    openFile(run.OutputFile, famName, OpenMode::create);
-    seekFile(run.ImageFile, inesHeaderSize);
-    appendFamLayout(*famCase, run.inesInfo);
-    written = run.OutputFile.position();
-    closeFile(run.OutputFile);
+    openFile(run.outputFile, famName, OpenMode::create);
+    seekFile(run.imageFile, inesHeaderSize);
+    appendFamLayout(*famCase, inesInfo);
+    written = run.outputFile.position();
+    closeFile(run.outputFile);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * written);
   state.counters["FAM bytes"] = static_cast<double>(written);
-  closeFile(run.ImageFile);
-  closeFile(run.ConfigDataFile);
+  closeFile(run.imageFile);
+  closeFile(run.configDataFile);
   fs::remove_all(directory);
 }
 BENCHMARK(BM_FamCaseB)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "batch/ips_patcher.h"
+#include "patch/ips_patcher.h"
 
 namespace {
 constexpr size_t targetSize = 16 << 20;

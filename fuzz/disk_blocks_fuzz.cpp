@@ -11,10 +11,10 @@
 
 namespace {
 void showDisk() {
-  run.ImageFileName = "GAME.FDS";
-  run.FormatTag = "FDS";
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
-  run.ImageFileSize = fileSize(run.ImageFile);
+  run.imageFileName = "GAME.FDS";
+  run.formatTag = "FDS";
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  run.imageFileSize = fileSize(run.imageFile);
   showDiskInfo();
 }
 }  // namespace

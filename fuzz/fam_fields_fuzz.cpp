@@ -13,10 +13,10 @@ namespace {
 bool ffe = false;
 
 void showImage() {
-  run.ImageFileName = "GAME.FAM";
-  run.FormatTag = ffe ? "FFE" : "FAM";
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
-  run.ImageFileSize = fileSize(run.ImageFile);
+  run.imageFileName = "GAME.FAM";
+  run.formatTag = ffe ? "FFE" : "FAM";
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  run.imageFileSize = fileSize(run.imageFile);
   showFfeFamInfo();
 }
 }  // namespace

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string_view>
 
-#include "batch/rom_listing.h"
+#include "listing/rom_listing.h"
 #include "external/executable_search.h"
 #include "info/disk_game_table.h"
 #include "info/pasofami_info.h"
 #include "platform/console.h"
 #include "platform/test_mode.h"
 #include "shell/data_file.h"
-#include "shell/dispatcher.h"
+#include "app/dispatcher.h"
 #include "shell/run_state.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@ namespace {
 std::string image;
 
 void decodeBoth() {
-  openFile(run.ImageFile, "GAME.NES", OpenMode::readWrite);
+  openFile(run.imageFile, "GAME.NES", OpenMode::readWrite);
   if (!image.empty() && (image[0] & 1)) {
     decodeControlBytes();
     readInesInfo();
@@ -22,7 +22,7 @@ void decodeBoth() {
     readInesInfo();
     decodeControlBytes();
   }
-  const InesInfo& info = run.inesInfo;
+  const InesInfo& info = inesInfo;
   require(info.prgBanks >= 0 && info.prgBanks <= 255, "prgBanks is a byte");
   require(info.chrBanks >= 0 && info.chrBanks <= 255, "chrBanks is a byte");
   require(info.imageTitle.size() == titleLength, "the title has 50 characters");
@@ -32,7 +32,7 @@ void decodeBoth() {
   }
   require(info.mapperNumber >= 0 && info.mapperNumber <= 255, "the mapper number is 0 to 255");
   require(!info.mapperLine.empty() && info.mapperLine.size() <= 60, "the mapper line fits its place");
-  require(hasTitleFooter(fileSize(run.ImageFile)), "after reading, the image has a footer");
+  require(hasTitleFooter(fileSize(run.imageFile)), "after reading, the image has a footer");
 }
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "batch/ips_patcher.h"
+#include "patch/ips_patcher.h"
 #include "in_process_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,8 +13,8 @@ namespace {
 std::string settings;
 
 void decodeAndShow() {
-  run.ImageFileName = "GAME.prm";
-  run.FormatTag = "PAS";
+  run.imageFileName = "GAME.prm";
+  run.formatTag = "PAS";
   decodePrmFile();
   for (size_t i = 0; i < prmSettings.bytes.size(); ++i) {
     uint8_t expected = i < settings.size() ? static_cast<uint8_t>(settings[i]) : ' ';

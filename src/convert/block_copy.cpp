@@ -7,11 +7,14 @@
 #include "platform/run_end.h"
 #include "shell/run_state.h"
 
+// The one block buffer of every conversion copy.
+std::array<uint8_t, copyBufferSize> copyBuffer{};
+
 void copyWholeFile(File& from, File& to) {
   for (;;) {
-    size_t bytesRead = readSome(from, run.copyBuffer.data(), run.copyBuffer.size());
+    size_t bytesRead = readSome(from, copyBuffer.data(), copyBuffer.size());
     if (bytesRead == 0) return;
-    writeAll(to, run.copyBuffer.data(), bytesRead);
+    writeAll(to, copyBuffer.data(), bytesRead);
   }
 }
 
@@ -19,9 +22,9 @@ void copyBytes(File& from, File& to, int64_t count,
                const std::function<void(int64_t copied)>& afterBlock) {
   int64_t copied = 0;
   while (copied < count) {
-    size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, run.copyBuffer.size()));
-    readExact(from, run.copyBuffer.data(), block);
-    writeAll(to, run.copyBuffer.data(), block);
+    size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, copyBuffer.size()));
+    readExact(from, copyBuffer.data(), block);
+    writeAll(to, copyBuffer.data(), block);
     copied += static_cast<int64_t>(block);
     if (afterBlock) afterBlock(copied);
   }
@@ -30,7 +33,7 @@ void copyBytes(File& from, File& to, int64_t count,
 void createConversionOutput(File& file, const std::string& name) {
   // Names match without regard to case, so the image GAME.PRG is the file
   // that GAME.prg would replace.
-  if (equalsIgnoringCase(resolveFileName(name), resolveFileName(run.ImageFile.name())))
+  if (equalsIgnoringCase(resolveFileName(name), resolveFileName(run.imageFile.name())))
     runtimeError(ioError::accessDenied, "cannot create " + name);
   openFile(file, name, OpenMode::create);
 }

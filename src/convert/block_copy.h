@@ -1,12 +1,16 @@
 // The block copies of the conversions, all through the one 2048-byte
-// copyBuffer of the run state, and the creation of their output files.
+// copyBuffer, and the creation of their output files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/files.h"
+
+inline constexpr size_t copyBufferSize = 2048;
+extern std::array<uint8_t, copyBufferSize> copyBuffer;
 
 // Copies from the position of `from` to its end: blocks of up to 2048 bytes
 // until a read returns no bytes. A write that falls short ends the run.

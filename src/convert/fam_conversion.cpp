@@ -115,7 +115,7 @@ std::array<uint8_t, famBlockSize> famBlock{};
 
 void appendRun(int count, uint8_t value) {
   const std::vector<uint8_t> bytes(static_cast<size_t>(count), value);
-  writeAll(run.OutputFile, bytes.data(), bytes.size());
+  writeAll(run.outputFile, bytes.data(), bytes.size());
 }
 
 // The next `count` bytes of the image's data stream, in blocks of up to 8192.
@@ -124,16 +124,16 @@ void appendImageStream(int64_t count) {
   int64_t copied = 0;
   while (copied < count) {
     const size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, famBlockSize));
-    readExact(run.ImageFile, famBlock.data(), block);
-    writeAll(run.OutputFile, famBlock.data(), block);
+    readExact(run.imageFile, famBlock.data(), block);
+    writeAll(run.outputFile, famBlock.data(), block);
     copied += static_cast<int64_t>(block);
   }
 }
 
 // One whole 8192-byte block of the image at `offset`.
 void appendImageBlock(int64_t offset) {
-  readAt(run.ImageFile, offset, famBlock.data(), famBlock.size());
-  writeAll(run.OutputFile, famBlock.data(), famBlock.size());
+  readAt(run.imageFile, offset, famBlock.data(), famBlock.size());
+  writeAll(run.outputFile, famBlock.data(), famBlock.size());
 }
 
 void appendPrgBank(int k) {
@@ -144,15 +144,15 @@ void appendPrgBank(int k) {
 
 void appendTemplateBlock(int64_t offset, std::span<const int64_t> pieces) {
   for (int64_t piece : pieces) {
-    readAt(run.ConfigDataFile, offset, famBlock.data(), static_cast<size_t>(piece));
-    writeAll(run.OutputFile, famBlock.data(), static_cast<size_t>(piece));
+    readAt(run.configDataFile, offset, famBlock.data(), static_cast<size_t>(piece));
+    writeAll(run.outputFile, famBlock.data(), static_cast<size_t>(piece));
     offset += piece;
   }
 }
 
 void appendStep(const FamStep& step, const InesInfo& info) {
   switch (step.kind) {
-    case K::block: writeAll(run.OutputFile, step.bytes.data(), step.bytes.size()); break;
+    case K::block: writeAll(run.outputFile, step.bytes.data(), step.bytes.size()); break;
     case K::zeroRun: appendRun(step.count, 0); break;
     case K::oneRun: appendRun(step.count, 1); break;
     case K::zeroRunOneBank:
@@ -187,9 +187,9 @@ void appendFamLayout(const FamCase& famCase, const InesInfo& info) {
 }
 
 void convertToFam() {
-  if (run.FormatTag != "NES") return;
-  const std::string imageName = run.ImageFile.name();
-  const InesInfo& info = run.inesInfo;
+  if (run.formatTag != "NES") return;
+  const std::string imageName = run.imageFile.name();
+  const InesInfo& info = inesInfo;
 
   // 1.
   setTextColor(15);
@@ -202,10 +202,10 @@ void convertToFam() {
   // 2.
   readInesInfo();
   decodeControlBytes();
-  openFile(run.ImageFile, imageName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readWrite);
   stripExtension();
-  createConversionOutput(run.OutputFile, withExtension(run.ImageFileName, ".FAM"));
-  seekFile(run.ImageFile, inesHeaderSize);
+  createConversionOutput(run.outputFile, withExtension(run.imageFileName, ".FAM"));
+  seekFile(run.imageFile, inesHeaderSize);
 
   // 3. Written right behind the heading; the empty FAM file stays.
   if (info.trainerWord == wordInUse) {
@@ -231,8 +231,8 @@ void convertToFam() {
   }
 
   // 6.
-  closeFile(run.ImageFile);
-  closeFile(run.OutputFile);
+  closeFile(run.imageFile);
+  closeFile(run.outputFile);
   moveCursor(3, 7);
   setTextColor(132);
   writeText("Conversion Completed...");

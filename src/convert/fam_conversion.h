@@ -36,11 +36,11 @@ struct FamCase {
 // The case that applies to the image, or none. The cases' conditions exclude
 // each other, so at most one applies.
 const FamCase* famCaseOf(const InesInfo& info);
-// Appends the case's layout to OutputFile; the image's data streams from the
-// position of ImageFile (offset 16 to start with), the template blocks come
-// from ConfigDataFile.
+// Appends the case's layout to outputFile; the image's data streams from the
+// position of imageFile (offset 16 to start with), the template blocks come
+// from configDataFile.
 void appendFamLayout(const FamCase& famCase, const InesInfo& info);
 
-// The entry of option f, for FormatTag "NES" (any other tag returns at once):
+// The entry of option f, for formatTag "NES" (any other tag returns at once):
 // writes base + ".FAM", or refuses a trained image or one that fits no case.
 void convertToFam();

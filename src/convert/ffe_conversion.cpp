@@ -6,7 +6,6 @@
 #include <string>
 
 #include "convert/block_copy.h"
-#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -22,28 +21,28 @@ constexpr int ffeCopyStart = ffeHeaderSize - inesHeaderSize;
 }  // namespace
 
 void convertFfe() {
-  if (run.FormatTag == "NES") inesToFfe();
-  if (run.FormatTag == "FFE") ffeToInes();
+  if (run.formatTag == "NES") inesToFfe();
+  if (run.formatTag == "FFE") ffeToInes();
 }
 
 void inesToFfe() {
-  const std::string imageName = run.ImageFile.name();
+  const std::string imageName = run.imageFile.name();
   stripExtension();
   readInesInfo();
 
-  openFile(run.ImageFile, imageName, OpenMode::readWrite);
-  seekFile(run.ImageFile, inesHeaderSize);
-  createConversionOutput(run.OutputFile, withExtension(run.ImageFileName, ".FFE"));
+  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  seekFile(run.imageFile, inesHeaderSize);
+  createConversionOutput(run.outputFile, withExtension(run.imageFileName, ".FFE"));
   const std::array<uint8_t, ffeHeaderSize> blankHeader{};
-  writeAll(run.OutputFile, blankHeader.data(), blankHeader.size());
+  writeAll(run.outputFile, blankHeader.data(), blankHeader.size());
 
   // Everything between the iNES header and the footer, the image as it stands
   // now: readInesInfo has given an image without a footer a blank one.
-  const int64_t dataBytes = std::max<int64_t>(0, fileSize(run.ImageFile) - inesHeaderSize - titleFooterSize);
-  copyBytes(run.ImageFile, run.OutputFile, dataBytes);
+  const int64_t dataBytes = std::max<int64_t>(0, fileSize(run.imageFile) - inesHeaderSize - titleFooterSize);
+  copyBytes(run.imageFile, run.outputFile, dataBytes);
 
-  closeFile(run.ImageFile);
-  closeFile(run.OutputFile);
+  closeFile(run.imageFile);
+  closeFile(run.outputFile);
   writeLine("File is now converted.....");
   writeLine("Please note: None of the header bytes have been implemented into");
   writeLine("The 512-byte header on the new FFE image as they are currently unknown");
@@ -52,24 +51,23 @@ void inesToFfe() {
 
 void ffeToInes() {
   stripExtension();
-  const std::string imageName = withExtension(run.ImageFileName, ".NES");
-  createConversionOutput(run.OutputFile, imageName);
-  seekFile(run.ImageFile, ffeCopyStart);
-  copyWholeFile(run.ImageFile, run.OutputFile);
+  const std::string imageName = withExtension(run.imageFileName, ".NES");
+  createConversionOutput(run.outputFile, imageName);
+  seekFile(run.imageFile, ffeCopyStart);
+  copyWholeFile(run.imageFile, run.outputFile);
 
   // "NES", 0x1A and twelve zero bytes over the first 16 bytes copied.
   const std::array<uint8_t, inesHeaderSize> header{'N', 'E', 'S', 0x1A};
-  writeAt(run.OutputFile, 0, header.data(), header.size());
+  writeAt(run.outputFile, 0, header.data(), header.size());
 
   writeLine("FFE images are raw dumps and as such require header editing...");
   writeLine("Conversion Complete....Now starting header editor");
   waitMilliseconds(3000);
-  closeFile(run.ImageFile);
-  closeFile(run.OutputFile);
+  closeFile(run.imageFile);
+  closeFile(run.outputFile);
 
   // The new image is the current one, by name too: the editor's emulator
-  // launch passes ImageFileName to the emulator.
-  run.ImageFileName = imageName;
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
-  editHeader();
+  // launch passes imageFileName to the emulator.
+  run.imageFileName = imageName;
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
 }

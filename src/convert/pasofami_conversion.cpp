@@ -5,7 +5,6 @@
 #include <string>
 
 #include "convert/block_copy.h"
-#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/error_numbers.h"
@@ -81,29 +80,29 @@ bool openOptional(File& file, const std::string& name, const char* missingLine, 
 }  // namespace
 
 void convertPasofami() {
-  if (run.FormatTag == "NES") splitToPasofami();
-  if (run.FormatTag == "PAS") joinPasofami();
+  if (run.formatTag == "NES") splitToPasofami();
+  if (run.formatTag == "PAS") joinPasofami();
 }
 
 void splitToPasofami() {
-  const std::string imageName = run.ImageFile.name();
-  InesInfo& info = run.inesInfo;
+  const std::string imageName = run.imageFile.name();
+  InesInfo& info = inesInfo;
 
   // 1. The image model; readInesInfo gives every image its 128-byte footer.
   clearScreen();
   readInesInfo();
   decodeControlBytes();
   stripExtension();
-  const PasofamiSet set = writtenSet(run.ImageFileName);
+  const PasofamiSet set = writtenSet(run.imageFileName);
   const bool trained = info.trainerWord == wordInUse;
   const int64_t trainerBytes = trained ? trainerSize : 0;
   const int64_t prgBytes = int64_t{info.prgBanks} * prgBankSize;
   const int64_t chrBytes = int64_t{info.chrBanks} * chrBankSize;
 
   // 2. The image from its start, the banner and the heading.
-  openFile(run.ImageFile, imageName, OpenMode::readWrite);
-  const int64_t imageSize = fileSize(run.ImageFile);
-  seekFile(run.ImageFile, inesHeaderSize);
+  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  const int64_t imageSize = fileSize(run.imageFile);
+  seekFile(run.imageFile, inesHeaderSize);
   drawBanner();
   moveCursor(3, 2);
   writeText("SPLIT iNES TO PASOFAMI FORMAT.");
@@ -115,15 +114,15 @@ void splitToPasofami() {
 
   // 3. The trainer.
   if (trained) {
-    createConversionOutput(run.OutputFile, set.trainer);
-    copyBytes(run.ImageFile, run.OutputFile, trainerSize);
-    closeFile(run.OutputFile);
-    seekFile(run.ImageFile, inesHeaderSize + trainerSize);
+    createConversionOutput(run.outputFile, set.trainer);
+    copyBytes(run.imageFile, run.outputFile, trainerSize);
+    closeFile(run.outputFile);
+    seekFile(run.imageFile, inesHeaderSize + trainerSize);
   }
 
   // 4, 5. The program data, with the bar on row 22.
   const int64_t dataTotal = prgBytes + chrBytes;
-  createConversionOutput(run.OutputFile, set.program);
+  createConversionOutput(run.outputFile, set.program);
   moveCursor(3, 4);
   writeText("PRG Data: ");
   moveCursor(barStartColumn, barRow);
@@ -131,33 +130,33 @@ void splitToPasofami() {
   writeText(std::string(barLength, lightShade));
   setTextColor(15);
   int phaseEndColumn = barStartColumn;
-  copyBytes(run.ImageFile, run.OutputFile, prgBytes, [&](int64_t copied) {
+  copyBytes(run.imageFile, run.outputFile, prgBytes, [&](int64_t copied) {
     phaseEndColumn = barStartColumn + barOffset(copied, imageSize);
     showProgress(phaseEndColumn, copied, dataTotal, 4, copied, true);
   });
 
   // 6, 7. The character data, its bar continuing where the program data's ended.
-  closeFile(run.OutputFile);
-  openFile(run.ImageFile, imageName, OpenMode::readWrite);
-  seekFile(run.ImageFile, prgBytes + inesHeaderSize + trainerBytes);
-  createConversionOutput(run.OutputFile, set.character);
+  closeFile(run.outputFile);
+  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  seekFile(run.imageFile, prgBytes + inesHeaderSize + trainerBytes);
+  createConversionOutput(run.outputFile, set.character);
   moveCursor(3, 5);
   writeText("CHR Data: ");
-  copyBytes(run.ImageFile, run.OutputFile, chrBytes, [&](int64_t copied) {
+  copyBytes(run.imageFile, run.outputFile, chrBytes, [&](int64_t copied) {
     showProgress(phaseEndColumn + barOffset(copied, imageSize), prgBytes + copied, dataTotal, 5,
                  copied, false);
   });
 
   // 8. An image without CHR data leaves no character file.
-  const bool characterTooShort = fileSize(run.OutputFile) < chrBankSize;
-  closeFile(run.OutputFile);
+  const bool characterTooShort = fileSize(run.outputFile) < chrBankSize;
+  closeFile(run.outputFile);
   if (characterTooShort) deleteFile(set.character);
 
   // 9. The title footer, the image's last 128 bytes.
-  createConversionOutput(run.OutputFile, set.name);
-  seekFile(run.ImageFile, imageSize - titleFooterSize);
-  copyBytes(run.ImageFile, run.OutputFile, titleFooterSize);
-  closeFile(run.OutputFile);
+  createConversionOutput(run.outputFile, set.name);
+  seekFile(run.imageFile, imageSize - titleFooterSize);
+  copyBytes(run.imageFile, run.outputFile, titleFooterSize);
+  closeFile(run.outputFile);
 
   // 10. The settings text, through a handle of its own.
   File settings;
@@ -166,7 +165,7 @@ void splitToPasofami() {
   closeFile(settings);
 
   // 11.
-  closeFile(run.ImageFile);
+  closeFile(run.imageFile);
   moveCursor(3, 7);
   setTextColor(132);
   writeText("Conversion Completed...");
@@ -177,7 +176,7 @@ void splitToPasofami() {
 void joinPasofami() {
   // 1 to 5. The members; the program file is required, the others optional.
   stripExtension();
-  const std::string base = run.ImageFileName;
+  const std::string base = run.imageFileName;
   const PasofamiSet set = openedSet(base);
   File program, character, name, trainer;
   openFile(program, set.program, OpenMode::readOnly);
@@ -189,23 +188,23 @@ void joinPasofami() {
 
   // 6. The header: bank counts from the file sizes, control bytes left for the editor.
   const std::string imageName = withExtension(base, ".NES");
-  createConversionOutput(run.OutputFile, imageName);
+  createConversionOutput(run.outputFile, imageName);
   const int64_t characterSize = haveCharacter ? fileSize(character) : 0;
   const uint8_t header[inesHeaderSize] = {
       'N', 'E', 'S', 0x1A, static_cast<uint8_t>((fileSize(program) / prgBankSize) & 0xFF),
       static_cast<uint8_t>((characterSize / chrBankSize) & 0xFF)};
-  writeAll(run.OutputFile, header, sizeof header);
+  writeAll(run.outputFile, header, sizeof header);
 
   // 7 to 10. Trainer, program, character and name data, each copied whole.
   if (haveTrainer && run.trainerFilePresent == 1 && fileSize(trainer) == trainerSize)
-    copyWholeFile(trainer, run.OutputFile);
-  copyWholeFile(program, run.OutputFile);
+    copyWholeFile(trainer, run.outputFile);
+  copyWholeFile(program, run.outputFile);
   if (haveCharacter && run.chrFilePresent == 1 && characterSize >= chrBankSize)
-    copyWholeFile(character, run.OutputFile);
-  if (haveName && run.namFilePresent == 1) copyWholeFile(name, run.OutputFile);
+    copyWholeFile(character, run.outputFile);
+  if (haveName && run.namFilePresent == 1) copyWholeFile(name, run.outputFile);
 
   // 11.
-  closeFile(run.OutputFile);
+  closeFile(run.outputFile);
   closeFile(program);
   if (haveCharacter) closeFile(character);
   if (haveName) closeFile(name);
@@ -215,7 +214,6 @@ void joinPasofami() {
   waitMilliseconds(3000);
 
   // 12. The new image becomes the current one.
-  run.ImageFileName = imageName;
+  run.imageFileName = imageName;
   detectFormat();
-  editHeader();
 }

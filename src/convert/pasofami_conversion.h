@@ -14,10 +14,11 @@ struct PasofamiSet {
   std::string trainer;    // the 512-byte trainer block
 };
 
-// The entry of option s: splits an image of FormatTag "NES", joins a set of
-// FormatTag "PAS", and returns at once for any other tag.
+// The entry of option s: splits an image of formatTag "NES", joins a set of
+// formatTag "PAS", and returns at once for any other tag.
 void convertPasofami();
 // Cuts the image into a set with a progress screen; ends with quitProgram.
 [[noreturn]] void splitToPasofami();
-// Builds base + ".NES" from the set and starts the header editor on it.
+// Builds base + ".NES" from the set and returns with it as the current image,
+// for the header editor.
 void joinPasofami();

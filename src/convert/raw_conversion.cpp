@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "convert/block_copy.h"
-#include "ines/header_editor.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -25,13 +24,13 @@ constexpr int64_t dumpBlockSize = 65536;  // even, so a block holds whole pairs
 void takeEveryOtherByte(int64_t dumpSize, int pairOffset) {
   std::vector<uint8_t> dump(static_cast<size_t>(dumpBlockSize));
   std::vector<uint8_t> taken(static_cast<size_t>(dumpBlockSize / 2));
-  seekFile(run.ImageFile, 0);
+  seekFile(run.imageFile, 0);
   int64_t count = 0;
   while (count < dumpSize) {
     const int64_t block = std::min(dumpBlockSize, dumpSize - count);
-    readExact(run.ImageFile, dump.data(), static_cast<size_t>(block));
+    readExact(run.imageFile, dump.data(), static_cast<size_t>(block));
     takeEveryOther(dump.data(), static_cast<size_t>(block), pairOffset, taken.data());
-    writeAll(run.OutputFile, taken.data(), static_cast<size_t>(block / 2));
+    writeAll(run.outputFile, taken.data(), static_cast<size_t>(block / 2));
     count += block;
   }
 }
@@ -63,32 +62,31 @@ void takeEveryOther(const uint8_t* pairs, size_t size, int pairOffset, uint8_t* 
 }
 
 void rawToInes() {
-  const std::string dumpName = run.ImageFile.name();
+  const std::string dumpName = run.imageFile.name();
   // A dump holds whole byte pairs; detection admits only multiples of 1024.
-  const int64_t dumpSize = fileSize(run.ImageFile) / 2 * 2;
+  const int64_t dumpSize = fileSize(run.imageFile) / 2 * 2;
 
   // 1. The new image and its header: counts and control bytes left for the editor.
-  const std::string imageName = run.ImageFileName + ".NES";
-  createConversionOutput(run.OutputFile, imageName);
+  const std::string imageName = run.imageFileName + ".NES";
+  createConversionOutput(run.outputFile, imageName);
   const std::array<uint8_t, inesHeaderSize> header{'N', 'E', 'S', 0x1A};
-  writeAll(run.OutputFile, header.data(), header.size());
+  writeAll(run.outputFile, header.data(), header.size());
 
   // 2, 3. The program data from the odd offsets, then the character data
   // from the even ones, the dump re-opened at its first byte.
   takeEveryOtherByte(dumpSize, 1);
-  openFile(run.ImageFile, dumpName, OpenMode::readWrite);
+  openFile(run.imageFile, dumpName, OpenMode::readWrite);
   takeEveryOtherByte(dumpSize, 0);
 
   // 4.
   writeLine("Raw dumps require header editing...");
   writeLine("Conversion Complete....Now starting header editor");
-  closeFile(run.ImageFile);
-  closeFile(run.OutputFile);
+  closeFile(run.imageFile);
+  closeFile(run.outputFile);
   waitMilliseconds(3000);
 
   // 5. The new image is the current one, by name too: the editor's emulator
-  // launch passes ImageFileName to the emulator.
-  run.ImageFileName = imageName;
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
-  editHeader();
+  // launch passes imageFileName to the emulator.
+  run.imageFileName = imageName;
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
 }

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes ImageFileName + ".NES": a header with zero counts and control bytes,
+// Writes imageFileName + ".NES": a header with zero counts and control bytes,
 // the dump's bytes at odd offsets (the program data), then those at even
-// offsets (the character data); starts the header editor on it.
+// offsets (the character data); returns with it open as the current image,
+// for the header editor.
 void rawToInes();
 
 // Of every byte pair of `pairs` (`size` bytes, even), the byte at

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "ines/header_editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/console_screen.h"
@@ -18,7 +17,7 @@ constexpr size_t selectionLength = 12;  // what the dialog's line keeps
 
 void readEmulatorSlot() {
   std::array<uint8_t, dataFile::emulatorSlotLength> slot{};
-  readAt(run.ConfigDataFile, dataFile::emulatorSlotOffset, slot.data(), slot.size());
+  readAt(run.configDataFile, dataFile::emulatorSlotOffset, slot.data(), slot.size());
   // A length above 10 cannot come from the choice dialog (a damaged file);
   // it is read as the ten characters the slot holds.
   size_t length = slot[0] > slotNameLength ? slotNameLength : slot[0];
@@ -53,10 +52,6 @@ void chooseEmulator() {
   size_t length = std::min(selection.size(), slotNameLength);
   slot[0] = static_cast<uint8_t>(length);
   std::copy_n(selection.begin(), length, slot.begin() + 1);
-  writeAt(run.ConfigDataFile, dataFile::emulatorSlotOffset, slot.data(), slot.size());
+  writeAt(run.configDataFile, dataFile::emulatorSlotOffset, slot.data(), slot.size());
   readEmulatorSlot();
-
-  hideCursor();
-  drawBanner();
-  writeEditorLegend();
 }

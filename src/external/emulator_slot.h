@@ -3,6 +3,7 @@
 
 // Sets emulatorName from the slot (length byte and ten characters).
 void readEmulatorSlot();
-// The header editor's C action: shows the current choice, reads a new one,
-// stores it in the slot and rebuilds the editor's frame and key legend.
+// The header editor's C action: shows the current choice on a screen of its
+// own, reads a new one and stores it in the slot. The caller draws its own
+// screen again afterwards.
 void chooseEmulator();

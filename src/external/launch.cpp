@@ -1,7 +1,6 @@
 #include "external/launch.h"
 
 #include "external/executable_search.h"
-#include "ines/header_editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -17,7 +16,7 @@ std::string directoryOf(const std::string& path) { return path.substr(0, path.rf
 // directory holds it (names match without regard to case here, but need not
 // for the emulator).
 std::string absoluteImagePath() {
-  std::string name = resolveFileName(run.ImageFile.name());
+  std::string name = resolveFileName(run.imageFile.name());
   if (!name.empty() && name.front() == '/') return name;
   return startDirectory() + name;
 }
@@ -40,30 +39,27 @@ int runCommand(const std::string& program, const std::vector<std::string>& argum
   return runProgram(program, vector, directory, batch ? ChildOutput::console : ChildOutput::terminal);
 }
 
-void launchExternal() {
-  if (run.saveBeforeLaunch) saveHeaderChanges();
+LaunchOutcome launchExternal() {
   selectDrive('C');
   findExecutable();
-  if (searchResults.foundCount == 0) return;  // the search screen stays as it is
+  if (searchResults.foundCount == 0) return LaunchOutcome::notFound;
 
   // The batch operations run the archiver that was found, from where it was found.
   std::string foundIn = directoryOf(searchResults.foundProgram);
   if (run.zipBatchActive) {
     run.zipToolDirectory = foundIn;
     run.zipToolProgram = searchResults.foundProgram;
-    return;
+    return LaunchOutcome::archiverRecorded;
   }
   if (run.unzipBatchActive) {
     run.unzipToolDirectory = foundIn;
     run.unzipToolProgram = searchResults.foundProgram;
-    return;
+    return LaunchOutcome::archiverRecorded;
   }
 
   runCommand(searchResults.foundProgram, {absoluteImagePath()}, foundIn);
   clearScreen();
   setTextBackground(1);
   returnToStartDirectory();
-  hideCursor();
-  drawBanner();
-  writeEditorLegend();
+  return LaunchOutcome::emulatorRan;
 }

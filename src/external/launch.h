@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
-// Saves the editor's changes when the editor is active, searches drive C:
-// for the wanted program, and either runs the emulator on the image or
-// records the archiver for the batch operation.
-void launchExternal();
+enum class LaunchOutcome {
+  notFound,          // nothing was found; the search screen stays as it is
+  archiverRecorded,  // batch mode: the archiver found is recorded in the run state
+  emulatorRan,       // the emulator ran on the image; the screen is cleared to blue
+};
+
+// Searches drive C: for the wanted program and either runs the emulator on
+// the current image or records the archiver for the batch operation. What
+// must happen before the search (the editor saves its changes) and after the
+// emulator (the editor draws its screen again) is the caller's.
+LaunchOutcome launchExternal();
 // Starts `program` directly, with `arguments` after its own name, in
 // `directory`, and waits for it; never through a command interpreter, so no
 // argument can change what runs. Returns 0 when the program was started,

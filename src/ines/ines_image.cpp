@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "shell/run_state.h"
 
+InesInfo inesInfo;
+
 namespace {
 const char* flagWord(char digit) { return digit == '1' ? wordInUse : wordNone; }
 }  // namespace
@@ -25,8 +27,8 @@ std::string bitDigits(uint8_t byte) {
 }
 
 void readInesInfo() {
-  InesInfo& info = run.inesInfo;
-  File& image = run.ImageFile;
+  InesInfo& info = inesInfo;
+  File& image = run.imageFile;
   std::array<uint8_t, 2> counts{};
   readAt(image, 4, counts.data(), counts.size());
   info.prgBanks = counts[0];
@@ -49,11 +51,11 @@ void readInesInfo() {
 }
 
 void decodeControlBytes() {
-  InesInfo& info = run.inesInfo;
+  InesInfo& info = inesInfo;
   info.mirroringWord = info.batteryWord = info.trainerWord = info.fourScreenWord = wordNone;
 
   std::array<uint8_t, 2> control{};
-  readAt(run.ImageFile, 6, control.data(), control.size());
+  readAt(run.imageFile, 6, control.data(), control.size());
   info.control1 = control[0];
   info.control2 = control[1];
 

@@ -51,6 +51,9 @@ struct InesInfo {
   std::string fourScreenWord;
 };
 
+// The decoded view of the current image: one image per run.
+extern InesInfo inesInfo;
+
 // Fills prgBanks, chrBanks and imageTitle from the current image file;
 // appends a blank footer (128 blanks) to an image judged to have none.
 void readInesInfo();

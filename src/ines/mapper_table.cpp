@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/text_fields.h"
+
 namespace {
 // A row of the catalogue. Rows with a tag have a games column of 16
 // characters, the tag and four blanks as their example field; rows without
@@ -59,24 +61,15 @@ constexpr MapperRow rows[] = {
     {84, "Pasofami Mapper", "Pasofami Image Support", ""},
 };
 
-std::string padded(std::string_view text, size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.append(width - out.size(), ' ');
-  return out;
-}
-
-std::string numberField(int number) {
-  std::string digits = std::to_string(number);
-  return padded("", digits.size() < 2 ? 2 - digits.size() : 0) + digits;
-}
+std::string numberField(int number) { return rightAligned(std::to_string(number), 2); }
 
 std::string lineOf(const MapperRow& row) {
-  std::string line = numberField(row.number) + " - [" + padded(row.chipName, 19) + "] EG ";
+  std::string line = numberField(row.number) + " - [" + leftAligned(row.chipName, 19) + "] EG ";
   if (row.tag.empty()) {
     // The last row's field is one shorter, so its line has 59 characters.
-    line += padded(row.gamesOrText, row.number == 84 ? 29 : 30);
+    line += leftAligned(row.gamesOrText, row.number == 84 ? 29 : 30);
   } else {
-    line += padded(row.gamesOrText, 16) + std::string(row.tag) + "    ";
+    line += leftAligned(row.gamesOrText, 16) + std::string(row.tag) + "    ";
   }
   return line;
 }

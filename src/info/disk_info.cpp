@@ -102,16 +102,16 @@ void clearBlockRows() {
 
 void showDiskInfo() {
   GameCode code{};
-  readAt(run.ImageFile, gameCodeOffset, code.data(), code.size());
+  readAt(run.imageFile, gameCodeOffset, code.data(), code.size());
   lookupDiskGame(code);
 
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
-  readAt(run.ImageFile, gameCodeOffset, code.data(), code.size());
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  readAt(run.imageFile, gameCodeOffset, code.data(), code.size());
   uint8_t side = 0;
-  readAt(run.ImageFile, sideOffset, &side, 1);
+  readAt(run.imageFile, sideOffset, &side, 1);
   uint8_t blockCount = 0;
-  readAt(run.ImageFile, blockCountOffset, &blockCount, 1);
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
+  readAt(run.imageFile, blockCountOffset, &blockCount, 1);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
 
   clearScreen();
   setTextBackground(1);
@@ -125,7 +125,7 @@ void showDiskInfo() {
   for (int i = 0; i < blockCount; ++i) {
     const int64_t offset = imageHeaderSize + fileHeaderSize * i + dataTotal;
     DiskFileHeader header;
-    readAt(run.ImageFile, offset, header.bytes.data(), header.bytes.size());
+    readAt(run.imageFile, offset, header.bytes.data(), header.bytes.size());
     dataTotal += header.dataSize();
     drawBlockRow(firstBlockRow + i + rowOffset, offset, header);
     if (promptFollows(i, blockCount)) {

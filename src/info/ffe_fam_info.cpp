@@ -27,7 +27,7 @@ void writeTextAt(int column, int row, std::string_view text) {
 
 GameCode readGameCode(int64_t offset) {
   GameCode code{};
-  readAt(run.ImageFile, offset, code.data(), code.size());
+  readAt(run.imageFile, offset, code.data(), code.size());
   return code;
 }
 
@@ -38,7 +38,7 @@ bool titlesAndCompanyEmpty() {
 
 void showFamDetails() {
   std::array<char, diskMarker.size()> marker{};
-  readAt(run.ImageFile, diskMarkerOffset, marker.data(), marker.size());
+  readAt(run.imageFile, diskMarkerOffset, marker.data(), marker.size());
   moveCursor(valueColumn, 5);
   if (std::string_view(marker.data(), marker.size()) == diskMarker)
     writeText("Famicom Format (Famicom Disk System)");
@@ -74,7 +74,7 @@ void showFamDetails() {
 }  // namespace
 
 void showFfeFamInfo() {
-  openFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
   moveCursor(1, 1);
   clearScreen();
   hideCursor();
@@ -82,7 +82,7 @@ void showFfeFamInfo() {
   setTextColor(15);
   drawBanner();
 
-  const bool ffe = run.FormatTag == "FFE";
+  const bool ffe = run.formatTag == "FFE";
   setTextColor(14);
   writeTextAt(labelColumn, 2, ffe ? "FFE IMAGE INFORMATION" : "FAMICOM IMAGE INFORMATION");
   writeTextAt(labelColumn, 4, "Filename");
@@ -90,7 +90,7 @@ void showFfeFamInfo() {
 
   setTextColor(15);
   moveCursor(valueColumn, 4);
-  writeText(run.ImageFileName + " (" + std::to_string(fileSize(run.ImageFile)) + " bytes)");
+  writeText(run.imageFileName + " (" + std::to_string(fileSize(run.imageFile)) + " bytes)");
 
   if (ffe)
     writeTextAt(valueColumn, 5, "FFE Compatible");

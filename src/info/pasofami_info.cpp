@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -114,7 +115,7 @@ size_t readUpTo(File& file, void* buffer, size_t count) {
 // ends without the screen restore of the common end.
 [[noreturn]] void reportMissing(const char* what, const char* extension) {
   endLine();
-  writeText(std::string(what) + run.ImageFileName + extension + " not found. ");
+  writeText(std::string(what) + run.imageFileName + extension + " not found. ");
   endLine();
   endRun(1);
 }
@@ -159,15 +160,15 @@ void showPasofamiInfo() {
 void decodePrmFile() {
   stripExtension();
   // The set is only read here; a write-protected set is still shown.
-  if (tryOpenFile(settingsFile, withExtension(run.ImageFileName, ".PRM"), OpenMode::readOnly) != 0)
+  if (tryOpenFile(settingsFile, withExtension(run.imageFileName, ".PRM"), OpenMode::readOnly) != 0)
     reportMissing("Pasofami Config File ", ".prm");
-  if (tryOpenFile(programFile, withExtension(run.ImageFileName, ".PRG"), OpenMode::readOnly) != 0)
+  if (tryOpenFile(programFile, withExtension(run.imageFileName, ".PRG"), OpenMode::readOnly) != 0)
     reportMissing("Pasofami Program File ", ".prg");
-  if (tryOpenFile(characterFile, withExtension(run.ImageFileName, ".CHR"), OpenMode::readOnly) != 0)
+  if (tryOpenFile(characterFile, withExtension(run.imageFileName, ".CHR"), OpenMode::readOnly) != 0)
     run.chrFilePresent = 0;
 
   File nameFile;
-  if (tryOpenFile(nameFile, withExtension(run.ImageFileName, ".NAM"), OpenMode::readOnly) == 0) {
+  if (tryOpenFile(nameFile, withExtension(run.imageFileName, ".NAM"), OpenMode::readOnly) == 0) {
     readUpTo(nameFile, pasofamiTitle.data(), pasofamiTitle.size());
     closeFile(nameFile);
   }
@@ -188,8 +189,8 @@ void decodePrmFile() {
 void drawPasofamiInfo() {
   int64_t programSize = fileSize(programFile);
   int64_t characterSize = run.chrFilePresent ? fileSize(characterFile) : 0;
-  run.inesInfo.prgBanks = static_cast<int32_t>(programSize / 16384);
-  run.inesInfo.chrBanks = static_cast<int32_t>(characterSize / 8192);
+  inesInfo.prgBanks = static_cast<int32_t>(programSize / 16384);
+  inesInfo.chrBanks = static_cast<int32_t>(characterSize / 8192);
 
   moveCursor(1, 1);
   clearScreen();
@@ -207,15 +208,15 @@ void drawPasofamiInfo() {
 
   // Each value is written over the end of its label.
   moveCursor(valueColumn, 3);
-  writeText(run.ImageFileName);
+  writeText(run.imageFileName);
   moveCursor(valueColumn, 4);
   writeText(shownTitle());
   moveCursor(valueColumn, 5);
   writeText("Pasofami Compatible");
   moveCursor(valueColumn, 6);
-  writePages(programSize, run.inesInfo.prgBanks, "16kb");
+  writePages(programSize, inesInfo.prgBanks, "16kb");
   moveCursor(valueColumn, 7);
-  writePages(characterSize, run.inesInfo.chrBanks, "8kb");
+  writePages(characterSize, inesInfo.chrBanks, "8kb");
   row = firstSettingRow;
   for (int i = firstSettingRow - firstLabelRow; i < static_cast<int>(std::size(screenLabels)); ++i) {
     moveCursor(valueColumn, row++);

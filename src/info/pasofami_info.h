@@ -29,7 +29,7 @@ extern std::array<char, pasofamiTitleSize> pasofamiTitle;
 
 [[noreturn]] void showPasofamiInfo();
 // Opens the settings, program and (when present) character files of the set
-// named by ImageFileName, reads the name file and the settings; the files
+// named by imageFileName, reads the name file and the settings; the files
 // stay open for drawPasofamiInfo. A missing settings or program file ends
 // the run with its report and exit code 1.
 void decodePrmFile();

@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
 #include "platform/test_mode.h"
+#include "platform/text_fields.h"
 #include "platform/transcript.h"
 
 namespace {
@@ -64,9 +65,12 @@ int nextKeyCharacter() {
   if (c < 0) endOfInput();
   return c;
 }
+
+void endConsole(int exitCode);
 }  // namespace
 
 void initConsole() {
+  atRunEnd(endConsole);
   if (inTestMode()) {
     output = Output::none;
     return;
@@ -107,9 +111,7 @@ void writeText(std::string_view text) {
 }
 
 void writeRightAligned(std::string_view text, int width) {
-  if (static_cast<int>(text.size()) < width)
-    model.write(std::string(static_cast<size_t>(width) - text.size(), ' '));
-  writeText(text);
+  writeText(rightAligned(text, width < 0 ? 0 : static_cast<size_t>(width)));
 }
 
 void writeNumber(int64_t value, int width) { writeRightAligned(std::to_string(value), width); }
@@ -212,6 +214,8 @@ void redrawWholeScreen() {
   presentScreen();
 }
 
+namespace {
+// The last frame and the terminal restore, or the transcript; once.
 void finishConsole() {
   if (finished) return;
   if (output == Output::terminal) {
@@ -226,6 +230,19 @@ void finishConsole() {
   }
   finished = true;
 }
+
+// The console's step at the end of the run; in test mode the screen goes
+// back to the harness.
+void endConsole(int exitCode) {
+  if (finished) return;
+  finishConsole();
+  if (inTestMode()) {
+    const auto& settings = testModeSettings();
+    if (settings.resultDescriptor >= 0)
+      writeToDescriptor(settings.resultDescriptor, serializeSnapshot(snapshotOf(model, exitCode)));
+  }
+}
+}  // namespace
 
 #ifdef QUORVEX_IN_PROCESS_RUNS
 void resetConsoleForInProcessRun() {

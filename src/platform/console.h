@@ -10,7 +10,8 @@
 
 #include "platform/screen_model.h"
 
-// Called once at start-up: picks the terminal or the transcript renderer.
+// Called once at start-up: picks the terminal or the transcript renderer and
+// registers the console's last frame (or transcript) with the run end.
 void initConsole();
 // The screen model of the run.
 ScreenModel& screen();
@@ -51,8 +52,6 @@ void presentIfDue();
 // only write it then, and once at its end: a terminal shows at most one frame
 // per 1/30 s, and the transcript and the test mode show the final screen only.
 bool frameDue();
-// The last frame and the terminal restore, or the transcript; once, at the end.
-void finishConsole();
 
 // After a child program drew on the terminal: forget what it shows and draw
 // the whole screen again.

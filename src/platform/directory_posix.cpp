@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +6,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/directory.h"
+#include "platform/directory_reader.h"
 
 namespace {
 bool globMatch(std::string_view pattern, std::string_view name) {
@@ -52,20 +52,20 @@ std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned a
     namePattern = pattern.substr(slash + 1);
   }
   std::vector<DirectoryEntry> found;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return found;
-  int dirDescriptor = dirfd(dir);
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
+  DirectoryReader reader(directory);
+  const int dirDescriptor = reader.descriptor();
+  DirectoryReaderEntry entry;
+  while (reader.next(entry)) {
+    std::string_view name = entry.name;
     if (name == "." || name == "..") continue;
     if (isHiddenName(name) && !(attributes & attribute::hidden)) continue;
     if (!matchesPattern(namePattern, name)) continue;
     DirectoryEntry result;
     result.name = std::string(name);
     if (isHiddenName(name)) result.attributes |= attribute::hidden;
-    if (!details && (entry->d_type == DT_REG || entry->d_type == DT_DIR)) {
+    if (!details && (entry.type == EntryType::regularFile || entry.type == EntryType::directory)) {
       // The directory tells the kind; nothing else is wanted.
-      if (entry->d_type == DT_DIR) {
+      if (entry.type == EntryType::directory) {
         if (!(attributes & attribute::directory)) continue;
         result.attributes |= attribute::directory;
       }
@@ -73,11 +73,11 @@ std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned a
       continue;
     }
     struct stat info {};
-    if (fstatat(dirDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dirDescriptor, entry.name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(info.st_mode)) {
       // A link to a file is listed as that file; a link to a directory is
       // neither, so no walk ever follows it.
-      if (fstatat(dirDescriptor, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (fstatat(dirDescriptor, entry.name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
     }
     if (S_ISDIR(info.st_mode)) {
       if (!(attributes & attribute::directory)) continue;
@@ -90,7 +90,6 @@ std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned a
     if (details && (info.st_mode & 0222) == 0) result.attributes |= attribute::readOnly;
     found.push_back(std::move(result));
   }
-  closedir(dir);
   std::sort(found.begin(), found.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return found;
@@ -107,20 +106,18 @@ std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned at
 
 std::vector<std::string> findSubdirectories(const std::string& directory) {
   std::vector<std::string> found;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return found;
-  int dirDescriptor = dirfd(dir);
-  while (dirent* entry = readdir(dir)) {
-    if (isHiddenName(entry->d_name)) continue;  // also "." and ".."
-    bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN) {
+  DirectoryReader reader(directory);
+  DirectoryReaderEntry entry;
+  while (reader.next(entry)) {
+    if (isHiddenName(entry.name)) continue;  // also "." and ".."
+    bool isDirectory = entry.type == EntryType::directory;
+    if (entry.type == EntryType::unknown) {
       struct stat info {};
-      isDirectory = fstatat(dirDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      isDirectory = fstatat(reader.descriptor(), entry.name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISDIR(info.st_mode);
     }
-    if (isDirectory) found.emplace_back(entry->d_name);
+    if (isDirectory) found.emplace_back(entry.name);
   }
-  closedir(dir);
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -41,6 +41,7 @@ class File {
   friend int trySeekFile(File&, int64_t);
   friend int tryCloseFile(File&);
   friend int64_t fileSize(File&);
+  friend void adoptDescriptor(File&, int, std::string_view);
   int descriptor_ = -1;
   std::string name_;
   int64_t position_ = 0;
@@ -90,6 +91,14 @@ void writeAt(File& file, int64_t offset, const void* buffer, size_t count);
 // Files may have changed other than through the run's own writes (a child
 // program ran): what any handle remembers of its file is forgotten.
 void forgetWhatFilesHold();
+
+// True when `name` (matched without regard to case, links followed) is the
+// very file `file` has open: the same device and inode, whatever the names.
+bool isSameFile(std::string_view name, const File& file);
+
+// For the platform's own units: `file` takes over an open descriptor, shown
+// in reports under `name`.
+void adoptDescriptor(File& file, int descriptor, std::string_view name);
 
 // Deletes a file (matched without regard to case); a failure ends the run.
 void deleteFile(std::string_view name);

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/directory_reader.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -72,13 +72,12 @@ std::string resolveFileName(std::string_view name) {
   if (typed.empty() || lstat(typed.c_str(), &info) == 0) return typed;
   std::string directory, base;
   splitPath(name, directory, base);
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return typed;
   std::vector<std::string> matches;
-  while (dirent* entry = readdir(dir)) {
-    if (equalsIgnoringCase(entry->d_name, base)) matches.emplace_back(entry->d_name);
+  DirectoryReader reader(directory);
+  DirectoryReaderEntry entry;
+  while (reader.next(entry)) {
+    if (equalsIgnoringCase(entry.name, base)) matches.emplace_back(entry.name);
   }
-  closedir(dir);
   if (matches.empty()) return typed;
   // Two names that differ only in case cannot both exist on the original
   // system; take the first in byte order so the choice is stable.
@@ -346,6 +345,24 @@ void readAt(File& file, int64_t offset, void* buffer, size_t count) {
 void writeAt(File& file, int64_t offset, const void* buffer, size_t count) {
   seekFile(file, offset);
   writeAll(file, buffer, count);
+}
+
+bool isSameFile(std::string_view name, const File& file) {
+  struct stat named {}, opened {};
+  std::string path = resolveFileName(name);
+  if (!file.isOpen() || path.empty() || stat(path.c_str(), &named) != 0 ||
+      fstat(file.descriptor(), &opened) != 0)
+    return false;
+  return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+void adoptDescriptor(File& file, int descriptor, std::string_view name) {
+  tryCloseFile(file);
+  ++fileGeneration;
+  file.descriptor_ = descriptor;
+  file.name_ = std::string(name);
+  file.position_ = 0;
+  file.stream_ = false;
 }
 
 void deleteFile(std::string_view name) {

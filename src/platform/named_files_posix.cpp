@@ -1,27 +1,25 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/ascii_case.h"
+#include "platform/directory_reader.h"
 #include "platform/named_files.h"
 
 std::vector<NamedFile> findFilesNamed(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<NamedFile> found;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return found;
-  int dirDescriptor = dirfd(dir);
-  while (dirent* entry = readdir(dir)) {
+  DirectoryReader reader(directory);
+  DirectoryReaderEntry entry;
+  while (reader.next(entry)) {
     bool wanted = std::any_of(names.begin(), names.end(),
-                              [&](const std::string& name) { return equalsIgnoringCase(entry->d_name, name); });
+                              [&](const std::string& name) { return equalsIgnoringCase(entry.name, name); });
     if (!wanted) continue;
     // Only a candidate is looked at: its type, size and mode, through a link.
     struct stat info {};
-    if (fstatat(dirDescriptor, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-    found.push_back(NamedFile{entry->d_name, static_cast<int64_t>(info.st_size), (info.st_mode & 0111) != 0});
+    if (fstatat(reader.descriptor(), entry.name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    found.push_back(NamedFile{entry.name, static_cast<int64_t>(info.st_size), (info.st_mode & 0111) != 0});
   }
-  closedir(dir);
   std::sort(found.begin(), found.end(), [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
   return found;
 }

@@ -2,31 +2,40 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/descriptor_output.h"
 #include "platform/terminal.h"
 #include "platform/test_mode.h"
 
+namespace {
+constexpr int maxRunEndSteps = 8;
+void (*runEndSteps[maxRunEndSteps])(int exitCode) = {};
+int runEndStepCount = 0;
+
+void takeRunEndSteps(int exitCode) {
+  for (int k = runEndStepCount - 1; k >= 0; --k) runEndSteps[k](exitCode);
+}
+}  // namespace
+
+void atRunEnd(void (*step)(int exitCode)) {
+  for (int k = 0; k < runEndStepCount; ++k)
+    if (runEndSteps[k] == step) return;
+  if (runEndStepCount < maxRunEndSteps) runEndSteps[runEndStepCount++] = step;
+}
 
 void endRun(int exitCode) {
-  finishConsole();
-  if (inTestMode()) {
-    const auto& settings = testModeSettings();
-    if (settings.resultDescriptor >= 0)
-      writeToDescriptor(settings.resultDescriptor, serializeSnapshot(snapshotOf(screen(), exitCode)));
+  takeRunEndSteps(exitCode);
 #ifdef QUORVEX_IN_PROCESS_RUNS
+  if (inTestMode())
     if (auto runEnd = inProcessRunEnd()) runEnd(exitCode);  // leaves the run; see test_mode.h
 #endif
-  }
   // Open files are released by the end of the process, as the system expects.
   _exit(exitCode);
 }
 
 void runtimeError(int errorNumber, std::string_view what) {
-  finishConsole();
+  takeRunEndSteps(errorNumber);
   std::string line = "Runtime error " + std::to_string(errorNumber);
   if (!what.empty()) line += ": " + std::string(what);
   // The line goes to standard error as it is, usually the terminal: a file

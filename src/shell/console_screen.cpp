@@ -75,7 +75,7 @@ ColorRegister readDacEntry(int index) { return readColorRegister(index); }
 void writeDacEntry(int index, ColorRegister value) { writeColorRegister(index, value); }
 
 void stripExtension() {
-  std::string& name = run.ImageFileName;
+  std::string& name = run.imageFileName;
   size_t componentStart = name.rfind('/');
   componentStart = componentStart == std::string::npos ? 0 : componentStart + 1;
   size_t dot = name.find('.', componentStart);

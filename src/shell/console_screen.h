@@ -14,7 +14,7 @@ void showCursor();
 void fadeOutScreen();
 ColorRegister readDacEntry(int index);
 void writeDacEntry(int index, ColorRegister value);
-// Blanks ImageFileName from the first "." of its last path component to the
+// Blanks imageFileName from the first "." of its last path component to the
 // end, keeping its length (MARIO.NES becomes MARIO and four blanks).
 void stripExtension();
 // The file name denoted by a stripped name plus an extension: the blanks

@@ -22,44 +22,44 @@ constexpr Signature diskSignature{64, std::string_view("\x03\x00", 2)};
 // Bytes beyond the end of a short file match nothing; so does a file that
 // could not be opened.
 bool matches(bool opened, const Signature& signature) {
-  if (!opened || run.ImageFileSize < signature.offset + static_cast<int64_t>(signature.bytes.size()))
+  if (!opened || run.imageFileSize < signature.offset + static_cast<int64_t>(signature.bytes.size()))
     return false;
   std::array<char, 4> found{};
-  if (trySeekFile(run.ImageFile, signature.offset) != 0 ||
-      tryReadExact(run.ImageFile, found.data(), signature.bytes.size()) != 0)
+  if (trySeekFile(run.imageFile, signature.offset) != 0 ||
+      tryReadExact(run.imageFile, found.data(), signature.bytes.size()) != 0)
     return false;
   return std::string_view(found.data(), signature.bytes.size()) == signature.bytes;
 }
 
 bool nameContains(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts)
-    if (run.ImageFileName.find(text) != std::string::npos) return true;
+    if (run.imageFileName.find(text) != std::string::npos) return true;
   return false;
 }
 }  // namespace
 
 void detectFormat() {
-  bool opened = tryOpenFile(run.ImageFile, run.ImageFileName, OpenMode::readWrite) == 0;
-  run.ImageFileSize = opened ? fileSize(run.ImageFile) : 0;
+  bool opened = tryOpenFile(run.imageFile, run.imageFileName, OpenMode::readWrite) == 0;
+  run.imageFileSize = opened ? fileSize(run.imageFile) : 0;
 
   if (matches(opened, inesSignature)) {
-    run.FormatTag = "NES";
+    run.formatTag = "NES";
   } else if (matches(opened, ffeSignature)) {
-    run.FormatTag = "FFE";
+    run.formatTag = "FFE";
   } else if (matches(opened, famSignature)) {
-    run.FormatTag = "FAM";
+    run.formatTag = "FAM";
   } else if (nameContains({".PRG", ".prg", ".PRM", ".prm"})) {
-    run.FormatTag = "PAS";
+    run.formatTag = "PAS";
   } else if (matches(opened, diskSignature)) {
-    run.FormatTag = "FDS";
-  } else if (opened && nameContains({".RAW", ".raw"}) && run.ImageFileSize % 1024 == 0) {
-    run.FormatTag = "RAW";
+    run.formatTag = "FDS";
+  } else if (opened && nameContains({".RAW", ".raw"}) && run.imageFileSize % 1024 == 0) {
+    run.formatTag = "RAW";
   } else {
     setTextColor(4);
     if (!opened) {
-      writeText("The file named " + run.ImageFileName + " cannot be found");
+      writeText("The file named " + run.imageFileName + " cannot be found");
     } else {
-      writeText(run.ImageFileName + " is an unsupported file format");
+      writeText(run.imageFileName + " is an unsupported file format");
     }
     endLine();
     quitProgram();

@@ -79,7 +79,7 @@ TEST(FfeToInes, ShowsItsLinesAndOpensTheNewImageForTheEditor) {
   options.fault = {FileOperation::open, 3, 2};
   RunResult result = scratch.runFunction(
       [] {
-        run.ImageFileName = "GAME.FFE";
+        run.imageFileName = "GAME.FFE";
         detectFormat();
         convertFfe();
       },

@@ -235,7 +235,7 @@ TEST(PasofamiJoin, MissingMembersAreReportedInOrderAndLeftOut) {
   options.fault = {FileOperation::open, 7, 2};
   RunResult lines = scratch.runFunction(
       [] {
-        run.ImageFileName = "GAME.prg";
+        run.imageFileName = "GAME.prg";
         detectFormat();
         convertPasofami();
       },

@@ -57,7 +57,7 @@ TEST(RawToInes, ShowsItsLinesAndOpensTheNewImageForTheEditor) {
   options.fault = {FileOperation::open, 4, 2};
   RunResult result = scratch.runFunction(
       [] {
-        run.ImageFileName = "GAME.RAW";
+        run.imageFileName = "GAME.RAW";
         detectFormat();
         rawToInes();
       },

@@ -68,7 +68,7 @@ TEST_F(EmulatorSlot, SelectionIsTypedWithTheCursorShown) {
   // middle of the line, before anything else sets the cursor.
   RunResult result = scratch.runFunction(
       [] {
-        openFile(run.ConfigDataFile, dataFile::name, OpenMode::readWrite);
+        openFile(run.configDataFile, dataFile::name, OpenMode::readWrite);
         readEmulatorSlot();
         chooseEmulator();
       },

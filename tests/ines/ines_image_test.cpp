@@ -39,7 +39,7 @@ TEST(InesImage, BitDigitsStartWithBitZero) {
 
 // Opens a scratch file as the current image, in this process.
 void openImage(const Scratch& scratch, const std::string& name) {
-  ASSERT_EQ(tryOpenFile(run.ImageFile, scratch.path(name).string(), OpenMode::readWrite), 0);
+  ASSERT_EQ(tryOpenFile(run.imageFile, scratch.path(name).string(), OpenMode::readWrite), 0);
 }
 
 TEST(InesImage, ImageWithoutFooterGetsABlankOneOnce) {
@@ -47,15 +47,15 @@ TEST(InesImage, ImageWithoutFooterGetsABlankOneOnce) {
   scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = std::nullopt}));
   openImage(scratch, "GAME.NES");
   readInesInfo();
-  EXPECT_EQ(run.inesInfo.prgBanks, 2);
-  EXPECT_EQ(run.inesInfo.chrBanks, 1);
-  EXPECT_EQ(run.inesInfo.imageTitle, std::string(50, ' '));
+  EXPECT_EQ(inesInfo.prgBanks, 2);
+  EXPECT_EQ(inesInfo.chrBanks, 1);
+  EXPECT_EQ(inesInfo.imageTitle, std::string(50, ' '));
   auto bytes = scratch.read("GAME.NES");
   ASSERT_EQ(bytes.size(), 40976u + 128);
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 128, bytes.end()), std::vector<uint8_t>(128, ' '));
   readInesInfo();
   EXPECT_EQ(scratch.read("GAME.NES").size(), 40976u + 128);
-  closeFile(run.ImageFile);
+  closeFile(run.imageFile);
 }
 
 TEST(InesImage, HeaderOnlyAndStrayTailGetTheFooterAfterTheirBytes) {
@@ -75,7 +75,7 @@ TEST(InesImage, HeaderOnlyAndStrayTailGetTheFooterAfterTheirBytes) {
   ASSERT_EQ(bytes.size(), 16u + 8192 + 5 + 128);
   EXPECT_EQ(bytes[16 + 8192 + 4], 5);
   EXPECT_EQ(bytes[16 + 8192 + 5], ' ');
-  closeFile(run.ImageFile);
+  closeFile(run.imageFile);
 }
 
 TEST(InesImage, TitleBlanksControlBytesAndKeepsHighBytes) {
@@ -85,9 +85,9 @@ TEST(InesImage, TitleBlanksControlBytesAndKeepsHighBytes) {
   scratch.write("GAME.NES", image);
   openImage(scratch, "GAME.NES");
   readInesInfo();
-  EXPECT_EQ(run.inesInfo.imageTitle.substr(0, 12), std::string("A B C D E\xE9" "F "));
-  EXPECT_EQ(run.inesInfo.imageTitle.size(), 50u);
-  closeFile(run.ImageFile);
+  EXPECT_EQ(inesInfo.imageTitle.substr(0, 12), std::string("A B C D E\xE9" "F "));
+  EXPECT_EQ(inesInfo.imageTitle.size(), 50u);
+  closeFile(run.imageFile);
 }
 
 TEST(InesImage, TrainerImageWithoutFooterReadsItsLastRomBytesAsTitle) {
@@ -103,8 +103,8 @@ TEST(InesImage, TrainerImageWithoutFooterReadsItsLastRomBytesAsTitle) {
     uint8_t b = image[i];
     expected.push_back((b < 0x20 || b == 0x7F || b == 0xFF) ? ' ' : static_cast<char>(b));
   }
-  EXPECT_EQ(run.inesInfo.imageTitle, expected);
-  closeFile(run.ImageFile);
+  EXPECT_EQ(inesInfo.imageTitle, expected);
+  closeFile(run.imageFile);
 }
 
 TEST(InesImage, ControlBytesGiveMapperAndWords) {
@@ -126,7 +126,7 @@ TEST(InesImage, ControlBytesGiveMapperAndWords) {
                                              .reserved = std::vector<uint8_t>(8, 0xA5)}));
     openImage(scratch, "GAME.NES");
     decodeControlBytes();
-    const InesInfo& info = run.inesInfo;
+    const InesInfo& info = inesInfo;
     EXPECT_EQ(info.mapperNumber, c.mapper);
     EXPECT_EQ(info.control1, c.control1);
     EXPECT_EQ(info.control2, c.control2);
@@ -134,12 +134,12 @@ TEST(InesImage, ControlBytesGiveMapperAndWords) {
     EXPECT_EQ(info.batteryWord, c.battery);
     EXPECT_EQ(info.trainerWord, c.trainer);
     EXPECT_EQ(info.fourScreenWord, c.fourScreen);
-    closeFile(run.ImageFile);
+    closeFile(run.imageFile);
   }
 }
 
 void readInfoOfShortImage() {
-  openFile(run.ImageFile, "SHORT.NES", OpenMode::readWrite);
+  openFile(run.imageFile, "SHORT.NES", OpenMode::readWrite);
   readInesInfo();
 }
 

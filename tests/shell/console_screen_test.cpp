@@ -89,12 +89,12 @@ TEST(ConsoleScreen, StripExtensionBlanksFromTheFirstDotOfTheLastComponent) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    run.ImageFileName = c.name;
+    run.imageFileName = c.name;
     stripExtension();
-    EXPECT_EQ(run.ImageFileName, c.stripped) << c.name;
+    EXPECT_EQ(run.imageFileName, c.stripped) << c.name;
   }
   EXPECT_EQ(withExtension("MARIO    ", ".hdr"), "MARIO.hdr");
   EXPECT_EQ(withExtension("./roms/MARIO    ", ".prg"), "./roms/MARIO.prg");
-  run.ImageFileName.clear();
+  run.imageFileName.clear();
 }
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "shell/data_file.h"
-#include "shell/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace fs = std::filesystem;
 

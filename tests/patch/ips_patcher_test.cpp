@@ -1,7 +1,7 @@
 // The IPS patcher: records, run-length records, records past the end, the
 // screen lines, the checks made before the target is touched, standard input,
 // and agreement with a plain applier written here over std::vector.
-#include "batch/ips_patcher.h"
+#include "patch/ips_patcher.h"
 
 #include <gtest/gtest.h>
 

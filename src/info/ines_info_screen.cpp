@@ -1,4 +1,4 @@
-#include "ines/ines_info_screen.h"
+#include "info/ines_info_screen.h"
 
 #include <string_view>
 
@@ -56,10 +56,10 @@ void showInesInfo() {
     writeText(label.text);
   }
 
-  const InesInfo& info = run.inesInfo;
-  writeValueAt(4, run.ImageFileName);
+  const InesInfo& info = inesInfo;
+  writeValueAt(4, run.imageFileName);
   writeText(" (");
-  writeNumber(fileSize(run.ImageFile));
+  writeNumber(fileSize(run.imageFile));
   writeText(" bytes)");
 
   writeValueAt(5, info.imageTitle);

@@ -1,3 +1,3 @@
-#include "shell/dispatcher.h"
+#include "app/dispatcher.h"
 
 int main(int argc, char** argv) { dispatch(argc, argv); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ines/header_editor.h"
+#include "editor/header_editor.h"
 #include "ines/mapper_table.h"
 #include "platform/files.h"
 #include "platform/screen_model.h"
@@ -345,7 +345,7 @@ TEST(HeaderEditor, NameIsTypedWithTheCursorHidden) {
   scratch.write("GAME.NES", makeInesImage({}));
   RunResult result = scratch.runFunction(
       [] {
-        openFile(run.ImageFile, "GAME.NES", OpenMode::readWrite);
+        openFile(run.imageFile, "GAME.NES", OpenMode::readWrite);
         editHeader();
       },
       toName + ins + "AB");

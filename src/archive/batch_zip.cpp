@@ -1,4 +1,4 @@
-#include "batch/batch_zip.h"
+#include "archive/batch_zip.h"
 
 #include <string>
 
@@ -31,7 +31,7 @@ std::string asArgument(const std::string& path) {
 void zipEachFile() {
   run.zipBatchActive = true;
   launchExternal();
-  const std::string wildcard = run.ImageFileName;
+  const std::string wildcard = run.imageFileName;
   const std::string directory = directoryPartOf(wildcard);
   // The matching normal files (read-only ones included; hidden files and
   // directories not), matched and archived in the directory the run started
@@ -55,7 +55,7 @@ void zipEachFile() {
 void unzipEachFile() {
   run.unzipBatchActive = true;
   launchExternal();
-  const std::string wildcard = run.ImageFileName;
+  const std::string wildcard = run.imageFileName;
   const std::string directory = directoryPartOf(wildcard);
   for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
     writeText("Un-zipping " + entry.name + "......");

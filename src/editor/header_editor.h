@@ -11,5 +11,3 @@ void drawEditorPanel();
 // Writes the editor state into the image (which stays open) and redraws the
 // frame and the key legend.
 void saveHeaderChanges();
-// The five lines of the key legend, white on blue.
-void writeEditorLegend();

@@ -1,4 +1,4 @@
-#include "batch/rom_listing.h"
+#include "listing/rom_listing.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "platform/text_fields.h"
 #include "shell/run_state.h"
 
 std::vector<std::unique_ptr<ListingEntry>> listingEntries;
@@ -29,13 +30,8 @@ std::unique_ptr<ListingEntry>& entryAt(int64_t position) {
   return listingEntries[static_cast<size_t>(position - 1)];
 }
 
-void appendRightAligned(std::string& line, std::string_view text, size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
-}
-
 void appendNumber(std::string& line, int64_t value, size_t width) {
-  appendRightAligned(line, std::to_string(value), width);
+  line += rightAligned(std::to_string(value), width);
 }
 
 std::string headingLines(const SystemDate& date) {
@@ -52,17 +48,17 @@ std::string headingLines(const SystemDate& date) {
           std::to_string(date.year) + lineEnd;
   text += lineEnd;
   text += std::string("Filename     Title") + lineEnd;
-  appendRightAligned(text, "PRG", 11);
-  appendRightAligned(text, "CHR", 11);
-  appendRightAligned(text, "Size", 8);
-  appendRightAligned(text, "Bank", 5);
+  text += rightAligned("PRG", 11);
+  text += rightAligned("CHR", 11);
+  text += rightAligned("Size", 8);
+  text += rightAligned("Bank", 5);
   text += std::string(" M B V T") + lineEnd;
   text += std::string(74, '-') + lineEnd;
   return text;
 }
 
 void appendEntryLines(std::string& text, const ListingEntry& entry) {
-  appendRightAligned(text, entry.fileName, 12);
+  text += rightAligned(entry.fileName, 12);
   text += ' ';
   text.append(entry.title.data(), entry.title.size());
   text += lineEnd;
@@ -84,7 +80,7 @@ char yesNo(const std::string& word) { return word == wordInUse ? 'Y' : 'N'; }
 // The work record from the directory entry, the size the image had when it
 // was found and the image model of the open image.
 void fillEntry(ListingEntry& work, const DirectoryEntry& found, int64_t foundSize) {
-  const InesInfo& info = run.inesInfo;
+  const InesInfo& info = inesInfo;
   work.fileName = found.name;
   work.fileSize = foundSize;
   std::copy_n(info.imageTitle.begin(), std::min(info.imageTitle.size(), work.title.size()),
@@ -136,7 +132,7 @@ void sortListing(int64_t n) {
 
 void writeRomListing() {
   // 1. The listing file and its twelve heading lines, dated now.
-  File& listing = run.OutputFile;
+  File& listing = run.outputFile;
   openFile(listing, listingFileName, OpenMode::create);
   writeTextToFile(listing, headingLines(systemDate()));
 
@@ -147,13 +143,13 @@ void writeRomListing() {
   for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
     writeLine("Adding " + found.name + "......");
     // Opened for reading and writing: the image model may append a blank footer.
-    openFile(run.ImageFile, found.name, OpenMode::readWrite);
-    const int64_t foundSize = fileSize(run.ImageFile);
+    openFile(run.imageFile, found.name, OpenMode::readWrite);
+    const int64_t foundSize = fileSize(run.imageFile);
     readInesInfo();
     decodeControlBytes();
     fillEntry(work, found, foundSize);
     listingEntries.push_back(std::make_unique<ListingEntry>(work));
-    closeFile(run.ImageFile);
+    closeFile(run.imageFile);
   }
 
   // 3, 4. The entries in name order, two lines each.

@@ -1,6 +1,6 @@
 // The ROM listing: the file byte for byte, the console lines, the failures,
 // and the quicksort by file name against std::sort.
-#include "batch/rom_listing.h"
+#include "listing/rom_listing.h"
 
 #include <gtest/gtest.h>
 

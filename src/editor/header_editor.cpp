@@ -1,4 +1,4 @@
-#include "ines/header_editor.h"
+#include "editor/header_editor.h"
 
 #include <cstdint>
 #include <iterator>
@@ -11,6 +11,7 @@
 #include "ines/mapper_table.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -115,6 +116,24 @@ struct EditorState {
 
 EditorState editor;
 
+void writeEditorLegend() {
+  setTextBackground(1);
+  setTextColor(15);
+  for (const LegendLine& line : legend) {
+    moveCursor(line.column, line.row);
+    writeText(line.text);
+  }
+}
+
+// The frame and the key legend again, after a screen of another part of the
+// program (the emulator choice, the emulator itself); the next pass of the
+// field loop draws the panel over them.
+void drawEditorFrame() {
+  hideCursor();
+  drawBanner();
+  writeEditorLegend();
+}
+
 const FieldRow& rowOf(EditorField field) {
   for (const FieldRow& row : fieldRing)
     if (row.field == field) return row;
@@ -131,18 +150,14 @@ FlagState* flagOf(EditorField field) {
   }
 }
 
-std::string rightAligned(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
 std::string nameValueText() {
   if (editor.newName) return rightAligned(*editor.newName, titleLength);
-  return run.inesInfo.imageTitle;
+  return inesInfo.imageTitle;
 }
 
 // What the panel writes at a field's value position.
 std::string valueText(EditorField field) {
-  const InesInfo& info = run.inesInfo;
+  const InesInfo& info = inesInfo;
   switch (field) {
     case EditorField::prg: return rightAligned(std::to_string(info.prgBanks), 2) + " x 16kb";
     case EditorField::chr: return rightAligned(std::to_string(info.chrBanks), 2) + " x  8kb";
@@ -226,14 +241,14 @@ void blankName() {
 // The size rule of the bank counts: the banks must fit in the image file as
 // it is now.
 bool banksFitImage(int64_t prgBanks, int64_t chrBanks) {
-  return prgBanks * prgBankSize + chrBanks * chrBankSize <= fileSize(run.ImageFile);
+  return prgBanks * prgBankSize + chrBanks * chrBankSize <= fileSize(run.imageFile);
 }
 
 // Right (+1) or Left (-1) in a field. A refused change leaves the old value
 // without a word; the limits apply only to the new value, so a count read
 // from the file outside its range stays until the user changes it.
 void stepValue(EditorField field, int step) {
-  InesInfo& info = run.inesInfo;
+  InesInfo& info = inesInfo;
   switch (field) {
     case EditorField::prg: {
       int value = info.prgBanks + step;
@@ -279,29 +294,29 @@ void writeNewTitle() {
   if (!editor.newName) return;
   std::string title = editor.newName->substr(0, titleLength);
   title.resize(titleLength, ' ');
-  int64_t size = fileSize(run.ImageFile);
+  int64_t size = fileSize(run.imageFile);
   if (!editor.titleFooterAppended && size < editor.romDataEnd + titleFooterSize) {
     title.resize(titleFooterSize, ' ');
-    writeAt(run.ImageFile, size, title.data(), title.size());
+    writeAt(run.imageFile, size, title.data(), title.size());
     editor.titleFooterAppended = true;
   } else {
-    writeAt(run.ImageFile, size - titleFooterSize, title.data(), title.size());
+    writeAt(run.imageFile, size - titleFooterSize, title.data(), title.size());
   }
 }
 
 // Step 2: the bank counts, CHR first.
 void writeBankCounts() {
-  auto chr = static_cast<uint8_t>(run.inesInfo.chrBanks & 0xFF);
-  auto prg = static_cast<uint8_t>(run.inesInfo.prgBanks & 0xFF);
-  writeAt(run.ImageFile, 5, &chr, 1);
-  writeAt(run.ImageFile, 4, &prg, 1);
+  auto chr = static_cast<uint8_t>(inesInfo.chrBanks & 0xFF);
+  auto prg = static_cast<uint8_t>(inesInfo.prgBanks & 0xFF);
+  writeAt(run.imageFile, 5, &chr, 1);
+  writeAt(run.imageFile, 4, &prg, 1);
 }
 
 // Steps 3 and 4: bytes 7 to 15 cleared, then the two control bytes from the
 // editor state. Bits 0 to 3 of byte 7 and bytes 8 to 15 end up zero.
 void writeControlBytes() {
   const uint8_t zeros[9] = {};
-  writeAt(run.ImageFile, 7, zeros, sizeof zeros);
+  writeAt(run.imageFile, 7, zeros, sizeof zeros);
   int mirroringBit = editor.mirroring.value ? 0 : 1;  // set for vertical
   int mapper = editor.workingMapper;
   uint8_t control[2] = {
@@ -309,7 +324,7 @@ void writeControlBytes() {
                            8 * editor.fourScreen.value + 16 * (mapper % 16)),
       static_cast<uint8_t>(16 * (mapper / 16)),
   };
-  writeAt(run.ImageFile, 6, control, sizeof control);
+  writeAt(run.imageFile, 6, control, sizeof control);
 }
 
 [[noreturn]] void saveAndExit() {
@@ -317,7 +332,7 @@ void writeControlBytes() {
   writeBankCounts();
   showCursor();
   writeControlBytes();
-  closeFile(run.ImageFile);
+  closeFile(run.imageFile);
   quitProgram();
 }
 
@@ -354,10 +369,14 @@ void actOnKey(int key) {
     case KeyAction::exitWithoutSave:
       quitProgram();
     case KeyAction::launch:
-      launchExternal();
+      // The edits reach the image before the search starts, even when no
+      // emulator is then found.
+      saveHeaderChanges();
+      if (launchExternal() == LaunchOutcome::emulatorRan) drawEditorFrame();
       break;
     case KeyAction::chooseEmulator:
       chooseEmulator();
+      drawEditorFrame();
       break;
     case KeyAction::none:
       break;
@@ -366,19 +385,10 @@ void actOnKey(int key) {
 }
 }  // namespace
 
-void writeEditorLegend() {
-  setTextBackground(1);
-  setTextColor(15);
-  for (const LegendLine& line : legend) {
-    moveCursor(line.column, line.row);
-    writeText(line.text);
-  }
-}
-
 void drawEditorPanel() {
   setTextBackground(1);
   for (EditorField field : panelOrder) writeLabelAndValue(rowOf(field));
-  const InesInfo& info = run.inesInfo;
+  const InesInfo& info = inesInfo;
   moveCursor(2, 10);
   setTextColor(14);
   writeText("Total Size: ");
@@ -407,7 +417,7 @@ void editHeader() {
   decodeControlBytes();
   readInesInfo();
 
-  const InesInfo& info = run.inesInfo;
+  const InesInfo& info = inesInfo;
   editor.workingMapper = info.mapperNumber;
   editor.shownMapperLine = info.mapperLine;
   editor.battery = {info.batteryWord == wordInUse ? 1 : 0, info.batteryWord};
@@ -416,7 +426,6 @@ void editHeader() {
   editor.mirroring = {info.mirroringWord == wordHorizontal ? 1 : 0, info.mirroringWord};
   editor.romDataEnd = inesHeaderSize + (editor.trainer.value ? trainerSize : 0) +
                       int64_t{info.prgBanks} * prgBankSize + int64_t{info.chrBanks} * chrBankSize;
-  run.saveBeforeLaunch = true;
 
   drawBanner();
   writeEditorLegend();

@@ -1,4 +1,4 @@
-#include "batch/ips_patcher.h"
+#include "patch/ips_patcher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -184,7 +184,7 @@ void applyIpsPatch() {
   // 1. The target for reading and writing, the patch for reading only.
   File target;
   File patch;
-  openFile(target, run.ImageFileName, OpenMode::readWrite);
+  openFile(target, run.imageFileName, OpenMode::readWrite);
   if (run.patchFileName.empty())
     tryOpenStandardInput(patch);
   else

@@ -1,4 +1,4 @@
-#include "ines/header_file.h"
+#include "header_file/header_file.h"
 
 #include <array>
 #include <cstdint>
@@ -18,10 +18,10 @@ void writeAtPosition(int column, int row, const std::string& text) {
   writeText(text);
 }
 
-// ImageFileName cut before the first "." of its last component, plus ".hdr".
+// imageFileName cut before the first "." of its last component, plus ".hdr".
 std::string headerFileName() {
   stripExtension();
-  return withExtension(run.ImageFileName, ".hdr");
+  return withExtension(run.imageFileName, ".hdr");
 }
 
 // The guarded sequence of the load: the first failure stops it, so the image
@@ -30,10 +30,10 @@ int copyHeaderIntoImage(const std::string& name) {
   File headerFile;
   HeaderBytes header{};
   int error = tryOpenFile(headerFile, name, OpenMode::readOnly);
-  if (error == 0) error = trySeekFile(run.ImageFile, 0);
+  if (error == 0) error = trySeekFile(run.imageFile, 0);
   if (error == 0) error = tryReadExact(headerFile, header.data(), header.size());
-  if (error == 0) error = trySeekFile(run.ImageFile, 0);
-  if (error == 0) error = tryWriteAll(run.ImageFile, header.data(), header.size());
+  if (error == 0) error = trySeekFile(run.imageFile, 0);
+  if (error == 0) error = tryWriteAll(run.imageFile, header.data(), header.size());
   return error;
 }
 }  // namespace
@@ -45,7 +45,7 @@ void saveHeaderFile() {
 
   // An image whose own name is its header file name (GAME.HDR) would be
   // replaced by its 16-byte header; it is left alone.
-  if (resolveFileName(name) == resolveFileName(run.ImageFile.name())) {
+  if (resolveFileName(name) == resolveFileName(run.imageFile.name())) {
     setTextColor(4);
     writeAtPosition(3, 3, "File (" + name + ") is the image itself; no header file written.");
     endLine();
@@ -55,11 +55,11 @@ void saveHeaderFile() {
   // The header is read before the header file is created, so an image too
   // short to hold one leaves an earlier header file of the same name intact.
   HeaderBytes header{};
-  readAt(run.ImageFile, 0, header.data(), header.size());
-  openFile(run.OutputFile, name, OpenMode::create);
-  writeAll(run.OutputFile, header.data(), header.size());
-  closeFile(run.ImageFile);
-  closeFile(run.OutputFile);
+  readAt(run.imageFile, 0, header.data(), header.size());
+  openFile(run.outputFile, name, OpenMode::create);
+  writeAll(run.outputFile, header.data(), header.size());
+  closeFile(run.imageFile);
+  closeFile(run.outputFile);
 
   // Reported only once the copy is on disk.
   writeAtPosition(2, 2, "HEADER CREATION COMPLETED....");

@@ -1,8 +1,8 @@
-#include "shell/dispatcher.h"
+#include "app/dispatcher.h"
 
-#include "batch/batch_zip.h"
-#include "batch/ips_patcher.h"
-#include "batch/rom_listing.h"
+#include "archive/batch_zip.h"
+#include "patch/ips_patcher.h"
+#include "listing/rom_listing.h"
 #include "external/emulator_slot.h"
 
 #include <string>
@@ -16,7 +16,7 @@
 #include "shell/data_file.h"
 #include "shell/format_detection.h"
 #include "shell/help_pages.h"
-#include "shell/operation_table.h"
+#include "app/operation_table.h"
 #include "shell/run_state.h"
 #include "shell/usage_screen.h"
 
@@ -36,20 +36,19 @@ void dispatch(int argc, char** argv) {
   restoreStartupAttribute();
   clearScreen();
   hideCursor();
-  run.saveBeforeLaunch = false;
 
   // 2. The command line.
-  run.OptionLetter = argc > 1 ? asciiUpper(argv[1][0]) : 0;
-  run.ImageFileName = argc > 2 ? std::string(argv[2]).substr(0, maxTextLength) : std::string();
+  run.optionLetter = argc > 1 ? asciiUpper(argv[1][0]) : 0;
+  run.imageFileName = argc > 2 ? std::string(argv[2]).substr(0, maxTextLength) : std::string();
   run.patchFileName = argc > 3 ? std::string(argv[3]).substr(0, maxTextLength) : std::string();
 
   // 3, 4. Zip and unzip work without the data file.
-  bool help = isHelpRequest(run.ImageFileName);
-  if (run.OptionLetter == 'Z' && !help) zipEachFile();
-  if (run.OptionLetter == 'U' && !help) unzipEachFile();
+  bool help = isHelpRequest(run.imageFileName);
+  if (run.optionLetter == 'Z' && !help) zipEachFile();
+  if (run.optionLetter == 'U' && !help) unzipEachFile();
 
   // 5. The companion data file.
-  if (tryOpenFile(run.ConfigDataFile, dataFile::name, OpenMode::readWrite) != 0) {
+  if (tryOpenFile(run.configDataFile, dataFile::name, OpenMode::readWrite) != 0) {
     setTextColor(4);
     writeText("Cannot open File Quorvex.dat....exiting");
     endLine();
@@ -60,18 +59,18 @@ void dispatch(int argc, char** argv) {
   readEmulatorSlot();
 
   // 7 to 10. Letters handled before format detection.
-  if (run.OptionLetter == 'L') {
+  if (run.optionLetter == 'L') {
     if (help) showHelpPage('L');
     writeRomListing();
   }
-  if (help) showHelpPage(run.OptionLetter);
-  if (run.ImageFileName.empty()) showUsage();
-  if (run.OptionLetter == 'P') applyIpsPatch();
+  if (help) showHelpPage(run.optionLetter);
+  if (run.imageFileName.empty()) showUsage();
+  if (run.optionLetter == 'P') applyIpsPatch();
 
   // 11, 12. The format and its block of letters.
   detectFormat();
   for (const FormatOperation& row : formatOperations()) {
-    if (row.formatTag == run.FormatTag && row.letter == run.OptionLetter) {
+    if (row.formatTag == run.formatTag && row.letter == run.optionLetter) {
       row.operation();
       break;
     }

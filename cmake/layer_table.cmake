@@ -1,0 +1,21 @@
+# The folders of src/ from the bottom up, and the folders each one may use.
+# Read by the build (one library per folder, seeing only these headers) and
+# by the include check (cmake -P cmake/check_layers.cmake).
+#
+#   app                     the only code that knows every operation
+#   operations              one folder per job; none uses another
+#   ines, external          shared by the operations: the iNES model, and
+#                           the emulator slot, search and launching
+#   shell                   run state, screens of the whole program, data file
+#   platform                everything that touches the operating system
+set(QUORVEX_OPERATIONS editor header_file info convert patch listing archive)
+set(QUORVEX_LAYERS platform shell ines external ${QUORVEX_OPERATIONS} app)
+
+set(QUORVEX_USES_platform "")
+set(QUORVEX_USES_shell platform)
+set(QUORVEX_USES_ines shell platform)
+set(QUORVEX_USES_external shell platform)
+foreach(operation IN LISTS QUORVEX_OPERATIONS)
+  set(QUORVEX_USES_${operation} ines external shell platform)
+endforeach()
+set(QUORVEX_USES_app ${QUORVEX_OPERATIONS} ines external shell platform)
