@@ -1,0 +1,57 @@
+// A file written whole or not at all. The new content goes into a temporary
+// file in the output's own directory, and only when it is complete does it
+// take the output's name, in one rename: a failure on the way (a full disk,
+// a refused write, a signal, any end of the run before the commit) leaves the
+// old output, or none, exactly as it was, and removes the temporary.
+//
+//   FileReplacement output;
+//   beginReplacement(output, "GAME.FFE");
+//   writeAll(output.file(), bytes, size);   // the usual file operations
+//   commitReplacement(output);              // now GAME.FFE is the new file
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();  // an uncommitted temporary is removed
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Starts the replacement of `name`, matched without regard to case as
+  // every name is: an output that is a link is replaced where the link
+  // leads. 0, or the error number: 5 when the output is a directory or a
+  // read-only file (neither is ever replaced), or the error of creating the
+  // temporary.
+  int tryBegin(std::string_view name);
+  // The temporary, open for reading and writing, empty at the start. Reports
+  // of its failures name the output.
+  File& file() { return file_; }
+  // The content to disk, the mode (and, where allowed, the owner) of the
+  // file it replaces (a new file gets the mode a created file gets), the
+  // rename over the output, and the directory to disk. 0, or the error
+  // number; on a failure the temporary is gone and the output as it was.
+  int tryCommit();
+  // Removes the temporary; the output stays as it was. Safe to call twice.
+  void abandon();
+
+  bool isActive() const { return !temporaryPath_.empty(); }
+  // The output's name as given.
+  const std::string& name() const { return name_; }
+
+ private:
+  File file_;
+  std::string name_;
+  std::string outputPath_;     // the entry that will be replaced
+  std::string temporaryPath_;  // empty when no temporary exists
+};
+
+// Checked forms: a failure ends the run with "Runtime error N: cannot create
+// NAME" (begin) or "Runtime error N: cannot write NAME" (commit), and the
+// run's end removes the temporary.
+void beginReplacement(FileReplacement& replacement, std::string_view name);
+void commitReplacement(FileReplacement& replacement);

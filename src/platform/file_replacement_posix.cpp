@@ -1,0 +1,167 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
+#include "platform/run_end.h"
+#include "platform/test_mode.h"
+
+namespace {
+// The replacements under way, so that every end of the run (a runtime
+// error, a signal, an end before the commit) removes their temporaries.
+constexpr int maxPending = 8;
+FileReplacement* pending[maxPending] = {};
+
+void removePendingTemporaries(int) {
+  for (FileReplacement*& replacement : pending) {
+    if (replacement) replacement->abandon();
+    replacement = nullptr;
+  }
+}
+
+void track(FileReplacement* replacement) {
+  atRunEnd(removePendingTemporaries);
+  for (FileReplacement*& slot : pending)
+    if (!slot) {
+      slot = replacement;
+      return;
+    }
+}
+
+void untrack(FileReplacement* replacement) {
+  for (FileReplacement*& slot : pending)
+    if (slot == replacement) slot = nullptr;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The entry a replacement of `name` replaces: the name as the directory
+// spells it, and for a link to a file the file it leads to, so that the
+// link stays a link.
+std::string outputPathOf(std::string_view name) {
+  std::string path = resolveFileName(name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+  }
+  return path;
+}
+
+int createdFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~static_cast<int>(mask);
+}
+
+int syncDescriptor(int descriptor) {
+  while (fsync(descriptor) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot sync a directory; the rename is done all the same.
+    if (errno == EINVAL || errno == EROFS) return 0;
+    return ioError::writeFault;
+  }
+  return 0;
+}
+
+int syncDirectory(const std::string& directory) {
+  int descriptor = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return 0;  // nothing to sync through; the rename stands
+  int error = syncDescriptor(descriptor);
+  ::close(descriptor);
+  return error;
+}
+}  // namespace
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+int FileReplacement::tryBegin(std::string_view name) {
+  abandon();
+  name_ = std::string(name);
+  if (int fault = injectedFault(FileOperation::open)) return fault;
+  if (name.empty()) return ioError::fileNotFound;
+  outputPath_ = outputPathOf(name);
+
+  // An existing output must be a file this run may write: a directory, a
+  // file without write bits (read-only, whoever asks) or one the system
+  // would not open for writing is left alone, as a create would leave it.
+  struct stat info {};
+  if (stat(outputPath_.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || (info.st_mode & 0222) == 0) return ioError::accessDenied;
+    if (access(outputPath_.c_str(), W_OK) != 0) return ioError::accessDenied;
+  }
+
+  std::string directory = directoryOf(outputPath_);
+  std::string base = outputPath_.substr(directory.size());
+  // A hidden name, which no listing or wildcard picks up, short enough for
+  // any file system.
+  std::string pattern = directory + "." + base.substr(0, 200) + ".XXXXXX";
+  int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor < 0) {
+    int error = errno;
+    if (error == ENOENT) return directory.empty() ? ioError::fileNotFound : ioError::pathNotFound;
+    return errorNumberOfErrno(error);
+  }
+  temporaryPath_ = pattern;
+  adoptDescriptor(file_, descriptor, name);
+  track(this);
+  return 0;
+}
+
+int FileReplacement::tryCommit() {
+  if (!isActive()) return ioError::fileNotOpen;
+  // A signal that arrived while the file was written ends the run here, and
+  // the run's end removes the temporary: the output is not replaced.
+  checkForSignal();
+  int error = injectedFault(FileOperation::write);
+  if (error == 0) error = syncDescriptor(file_.descriptor());
+  if (error == 0) {
+    struct stat old {};
+    if (stat(outputPath_.c_str(), &old) == 0) {
+      if (fchmod(file_.descriptor(), old.st_mode & 07777) != 0) error = errorNumberOfErrno(errno);
+      // Only root may give the file its old owner; for anyone else it is theirs already.
+      if (fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0) errno = 0;
+    } else if (fchmod(file_.descriptor(), static_cast<mode_t>(createdFileMode())) != 0) {
+      error = errorNumberOfErrno(errno);
+    }
+  }
+  if (error == 0 && ::rename(temporaryPath_.c_str(), outputPath_.c_str()) != 0)
+    error = errorNumberOfErrno(errno);
+  if (error != 0) {
+    abandon();
+    return error;
+  }
+  temporaryPath_.clear();
+  untrack(this);
+  forgetWhatFilesHold();
+  int closeError = tryCloseFile(file_);
+  int syncError = syncDirectory(directoryOf(outputPath_));
+  return closeError != 0 ? closeError : syncError;
+}
+
+void FileReplacement::abandon() {
+  untrack(this);
+  if (temporaryPath_.empty()) return;
+  tryCloseFile(file_);
+  ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+  forgetWhatFilesHold();
+}
+
+void beginReplacement(FileReplacement& replacement, std::string_view name) {
+  if (int error = replacement.tryBegin(name)) runtimeError(error, "cannot create " + std::string(name));
+}
+
+void commitReplacement(FileReplacement& replacement) {
+  if (int error = replacement.tryCommit())
+    runtimeError(error, "cannot write " + replacement.name());
+}
