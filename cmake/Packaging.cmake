@@ -1,0 +1,75 @@
+# Installation of the manual page and the bash completion, and the packages
+# that `cpack -G DEB` and `cpack -G TGZ` build from the build tree: the
+# program, the data file template, the manual page and the completion.
+include(GNUInstallDirs)
+
+# Directories made by the install are readable by everyone whatever the umask
+# of the one who installs; the program finds its template through them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The template's directory as seen from the program's own directory: the
+# program looks for its template there, so an install that is moved or
+# unpacked anywhere finds its own.
+file(RELATIVE_PATH QUORVEX_TEMPLATE_FROM_PROGRAM
+     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quorvex)
+
+# The manual page. Debian ships manual pages compressed; man reads both.
+set(QUORVEX_MAN_SOURCE ${CMAKE_SOURCE_DIR}/doc/quorvex.1)
+find_program(QUORVEX_GZIP gzip)
+if(QUORVEX_GZIP)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/quorvex.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUORVEX_MAN_SOURCE} ${CMAKE_BINARY_DIR}/man/quorvex.1
+    # -n: no name or time stamp inside, so the same page gives the same bytes
+    COMMAND ${QUORVEX_GZIP} -9 -n -f ${CMAKE_BINARY_DIR}/man/quorvex.1
+    DEPENDS ${QUORVEX_MAN_SOURCE}
+    COMMENT "Compressing the manual page quorvex.1"
+    VERBATIM)
+  add_custom_target(quorvex_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/quorvex.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/man/quorvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${QUORVEX_MAN_SOURCE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# bash-completion loads a completion on demand from this directory by the
+# command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/completion/quorvex.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME quorvex)
+
+# Packages.
+set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_PACKAGE_VENDOR "Quorvex")
+set(CPACK_PACKAGE_CONTACT "Quorvex maintainers <maintainers@quorvex.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "NES and Famicom image file utility with a full-screen text interface")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quorvex shows the internal information of iNES, Pasofami, FFE, FAM and Famicom \
+Disk System images, edits iNES headers and titles in a full-screen 80 x 25 editor that \
+can start an emulator, saves and loads header files, converts between the formats, \
+applies IPS patches, lists a directory's images and zips or unzips files one by one.")
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The dependencies come from the libraries the program links (the C library,
+# and the terminfo library where the build found one) when dpkg-shlibdeps
+# (package dpkg-dev) is there to read them.
+find_program(QUORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QUORVEX_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  if(QUORVEX_TINFO_LIBRARY)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
+  endif()
+endif()
+
+include(CPack)

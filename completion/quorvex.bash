@@ -1,0 +1,68 @@
+# bash completion for quorvex: the switch letters first, then the files of the
+# kinds that the switch works on (extensions matched without regard to case,
+# as quorvex matches names), directories always, and -help.
+
+# Sets COMPREPLY to the directories and the files whose extension is one of
+# the arguments after the word being completed; with no extension, all files.
+_quorvex_files() {
+  local word=$1
+  shift
+  local -a candidates found=()
+  local candidate lowered extension
+  mapfile -t candidates < <(compgen -f -- "$word")
+  for candidate in "${candidates[@]}"; do
+    if [[ -d $candidate || $# -eq 0 ]]; then
+      found+=("$candidate")
+      continue
+    fi
+    lowered=${candidate,,}
+    for extension in "$@"; do
+      if [[ $lowered == *."$extension" ]]; then
+        found+=("$candidate")
+        break
+      fi
+    done
+  done
+  COMPREPLY=("${found[@]}")
+  compopt -o filenames 2>/dev/null
+}
+
+_quorvex() {
+  local word=${COMP_WORDS[COMP_CWORD]}
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W 'i e o v l s c f r p z u --help --version' -- "$word")
+    return 0
+  fi
+
+  # Only the first character of the switch counts, in either case.
+  local switch=${COMP_WORDS[1]}
+  [[ $switch == --* ]] && return 0
+  local letter=${switch:0:1}
+  letter=${letter,,}
+
+  if ((COMP_CWORD == 2)); then
+    if [[ $word == -* ]]; then
+      COMPREPLY=(-help)
+      return 0
+    fi
+    case $letter in
+      i) _quorvex_files "$word" nes prg prm ffe fam fds ;;
+      e | v | o | f) _quorvex_files "$word" nes ;;
+      s) _quorvex_files "$word" nes prg prm ;;
+      c) _quorvex_files "$word" nes ffe ;;
+      r) _quorvex_files "$word" raw ;;
+      p | z | u) _quorvex_files "$word" ;;
+    esac
+    return 0
+  fi
+
+  # The patch of switch p; every other switch reads two arguments at most.
+  if ((COMP_CWORD == 3)) && [[ $letter == p && ${COMP_WORDS[2]} != -help && ${COMP_WORDS[2]} != -HELP ]]; then
+    _quorvex_files "$word" ips bps ups
+  fi
+  return 0
+}
+
+complete -F _quorvex quorvex
