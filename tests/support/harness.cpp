@@ -52,6 +52,7 @@ Scratch::Scratch(bool withDataFile) {
   base_ = made;
   work_ = base_ / "work";
   fs::create_directory(work_);
+  fs::create_directory(home());
   if (withDataFile) write(dataFile::name, freshDataFileBytes());
 }
 
@@ -111,6 +112,7 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
   int channel[2];
   if (pipe(channel) != 0) std::abort();
   fs::path errorPath = base_ / "stderr";
+  fs::path outputPath = base_ / "stdout";
 
   pid_t child = fork();
   if (child == 0) {
@@ -118,6 +120,9 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
     int errorFile = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(errorFile, STDERR_FILENO);
     ::close(errorFile);
+    int outputFile = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(outputFile, STDOUT_FILENO);
+    ::close(outputFile);
     // The run reads no terminal: its keys are the script, its standard
     // input a file the test gives or nothing.
     const char* input = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
@@ -126,7 +131,10 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
     dup2(inputFile, STDIN_FILENO);
     ::close(inputFile);
     if (chdir(work_.c_str()) != 0) _exit(250);
+    setenv("HOME", home().c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& name : options.unsetEnvironment) unsetenv(name.c_str());
     if (options.inChild) options.inChild();
     enterTestMode(TestModeSettings{keys, options.date, channel[1], options.fault});
     if (operation) {
@@ -174,5 +182,7 @@ RunResult Scratch::runChild(const std::vector<std::string>& arguments,
   if (!bytes.empty()) deserializeSnapshot(bytes, result.screen);
   std::ifstream errors(errorPath, std::ios::binary);
   result.errorText.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  std::ifstream output(outputPath, std::ios::binary);
+  result.outputText.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
   return result;
 }

@@ -16,7 +16,11 @@
 
 struct RunOptions {
   SystemDate date{2000, 1, 7, 5};  // Friday, 7 January 2000
-  std::map<std::string, std::string> environment;  // set in the child only
+  // Set in the child only. Every run has HOME set to an empty directory of
+  // its own (`Scratch::home()`) and XDG_DATA_HOME unset unless given here,
+  // so no run sees or makes the per-user data file of whoever runs the tests.
+  std::map<std::string, std::string> environment;
+  std::vector<std::string> unsetEnvironment;  // removed in the child after that
   int timeoutSeconds = 60;
   FaultPlan fault{};  // a file operation that fails, for fault injection
   std::filesystem::path standardInput;  // the file the run reads as standard input; none: /dev/null
@@ -29,6 +33,7 @@ struct RunResult {
   int signal = 0;          // the signal that killed the child, 0 when it exited
   bool timedOut = false;
   std::string errorText;   // what the run wrote to standard error
+  std::string outputText;  // what the run wrote to standard output
   ScreenSnapshot screen;
 
   // Row text as code page 437 bytes, all 80 columns.
@@ -57,6 +62,8 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
 
   const std::filesystem::path& directory() const { return work_; }
+  // The runs' home directory, empty at the start, beside the working directory.
+  std::filesystem::path home() const { return base_ / "home"; }
   std::filesystem::path path(const std::string& name) const { return work_ / name; }
   void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
   void writeText(const std::string& name, const std::string& text) const;
