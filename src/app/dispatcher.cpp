@@ -16,6 +16,7 @@
 #include "shell/data_file.h"
 #include "shell/format_detection.h"
 #include "shell/help_pages.h"
+#include "shell/plain_usage.h"
 #include "app/operation_table.h"
 #include "shell/run_state.h"
 #include "shell/usage_screen.h"
@@ -29,6 +30,9 @@ bool isHelpRequest(const std::string& argument) {
 }  // namespace
 
 void dispatch(int argc, char** argv) {
+  // --help and --version as the only argument: plain text, the screen untouched.
+  if (argc == 2) answerHelpOrVersion(argv[1]);
+
   // 1. The console, the start-up clearing and the hidden cursor.
   initConsole();
   setEndOfInputHandler(endOfInputEnd);
@@ -47,13 +51,8 @@ void dispatch(int argc, char** argv) {
   if (run.optionLetter == 'Z' && !help) zipEachFile();
   if (run.optionLetter == 'U' && !help) unzipEachFile();
 
-  // 5. The companion data file.
-  if (tryOpenFile(run.configDataFile, dataFile::name, OpenMode::readWrite) != 0) {
-    setTextColor(4);
-    writeText("Cannot open File Quorvex.dat....exiting");
-    endLine();
-    quitProgram();
-  }
+  // 5. The companion data file: the current directory's, else the per-user copy.
+  openDataFile(dataFilePlaces());
 
   // 6. The emulator choice.
   readEmulatorSlot();

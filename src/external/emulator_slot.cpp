@@ -36,6 +36,20 @@ void chooseEmulator() {
     writeText("Current Emulator is:" + run.emulatorName + ".exe");
   }
   endLine();
+  // A data file opened for reading only keeps the choice it has: the dialog
+  // says so and changes nothing.
+  if (run.configDataFileReadOnly) {
+    moveCursor(3, 5);
+    writeText("The data file is write-protected: the emulator choice cannot be saved.");
+    endLine();
+    moveCursor(3, 6);
+    writeText(dataFileInUse(77));  // to column 79, inside the frame
+    endLine();
+    moveCursor(3, 7);
+    writeText("Press any key to return to the editor");
+    if (readKey() == 0) readKey();  // a key without a character: its scan code too
+    return;
+  }
   moveCursor(3, 5);
   writeText("Please enter the new emulators exe filename: (without the .exe) ");
   endLine();

@@ -7,6 +7,9 @@
 
 #include "platform/files.h"
 
+// Where the run's data file came from (shell/data_file.h).
+enum class DataFileSource { none, currentDirectory, perUserCopy, installedTemplate };
+
 struct RunState {
   char optionLetter = 0;       // first character of argument 1, upper-cased
   std::string imageFileName;   // argument 2 as typed, at most 255 characters
@@ -16,6 +19,8 @@ struct RunState {
   int64_t imageFileSize = 0;   // size when detection first opened the file
   File outputFile;
   File configDataFile;
+  DataFileSource configDataFileSource = DataFileSource::none;
+  bool configDataFileReadOnly = false;  // opened for reading only: the slot is not saved
   std::string emulatorName;
   uint8_t chrFilePresent = 1;
   uint8_t namFilePresent = 1;

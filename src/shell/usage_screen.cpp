@@ -1,9 +1,12 @@
 #include "shell/usage_screen.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
 #include "shell/console_screen.h"
+#include "shell/data_file.h"
+#include "shell/run_state.h"
 
 namespace {
 struct UsageLine {
@@ -36,6 +39,10 @@ constexpr UsageLine usageLines[] = {
     {21, 3, yellow, "    u       Fast rom Unzipper (Unzips *.ZIP)"},
     {23, 3, yellow, "   Use -help after the options above to see detailed help"},
 };
+
+constexpr int lightGrey = 7;
+constexpr size_t longestLine = 75;
+constexpr std::string_view dataFileLabel = "   Data file: ";
 }  // namespace
 
 void showUsage() {
@@ -44,6 +51,12 @@ void showUsage() {
     moveCursor(line.column, line.row);
     setTextColor(line.color);
     writeText(line.text);
+  }
+  // The last free line inside the frame names the data file in use.
+  if (run.configDataFileSource != DataFileSource::none) {
+    moveCursor(3, 22);
+    setTextColor(lightGrey);
+    writeText(std::string(dataFileLabel) + dataFileInUse(longestLine - dataFileLabel.size()));
   }
   setTextColor(15);
   quitProgram();

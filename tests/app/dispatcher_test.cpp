@@ -44,12 +44,15 @@ TEST(Dispatcher, DataFileTooShortForTheSlotIsAReadError) {
   EXPECT_EQ(result.errorText, "Runtime error 100: cannot read Quorvex.dat\n");
 }
 
-TEST(Dispatcher, ReadOnlyDataFileCannotBeOpened) {
+TEST(Dispatcher, ReadOnlyDataFileIsUsedReadOnly) {
   Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage({}));
+  auto data = scratch.read("Quorvex.dat");
   std::filesystem::permissions(scratch.path("Quorvex.dat"), std::filesystem::perms::owner_read |
                                                                 std::filesystem::perms::group_read);
   RunResult result = scratch.run({"i", "GAME.NES"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.textAt(1, 1, 39), "Cannot open File Quorvex.dat....exiting");
+  EXPECT_EQ(result.textAt(3, 2, 21), "NES IMAGE INFORMATION");
+  EXPECT_EQ(scratch.read("Quorvex.dat"), data);
 }
 }  // namespace

@@ -47,7 +47,11 @@ TEST_F(Terminal, UsageScreenIsDrawnAtTheTopLeftAndStaysAfterTheRun) {
 }
 
 TEST_F(Terminal, MissingDataFileIsReportedInRed) {
-  TmuxSession session(directory_, binary() + " i GAME.NES");
+  // The program of the build tree has no template beside it; an empty home
+  // holds no per-user copy.
+  fs::create_directory(directory_ / "home");
+  std::string home = (directory_ / "home").string();
+  TmuxSession session(directory_, binary() + " i GAME.NES", {"HOME=" + home, "XDG_DATA_HOME=" + home});
   REQUIRE_TMUX(session);
   EXPECT_EQ(session.waitForExit(), 1);
   auto lines = session.screen();

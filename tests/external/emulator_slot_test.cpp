@@ -2,6 +2,7 @@
 // slot it writes, and the read-back at the next start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,5 +127,27 @@ TEST_F(EmulatorSlot, ReturnsToTheEditorWithFrameLegendAndPanel) {
   EXPECT_EQ(result.backgroundAt(2, 8), 0);
   EXPECT_EQ(result.textAt(2, 6, 78), std::string(78, ' '));  // the dialog is gone
   EXPECT_EQ(scratch.read("GAME.NES"), image);                // choosing saves nothing
+}
+TEST_F(EmulatorSlot, WriteProtectedDataFileKeepsItsChoiceAndSaysSo) {
+  std::vector<uint8_t> bytes = freshDataFileBytes();
+  std::vector<uint8_t> slot = slotBytes("nesticle");
+  std::copy(slot.begin(), slot.end(), bytes.begin() + dataFile::emulatorSlotOffset);
+  scratch.write(dataFile::name, bytes);
+  std::filesystem::permissions(scratch.path(dataFile::name), std::filesystem::perms::owner_read);
+
+  RunResult dialog = edit("C");
+  EXPECT_EQ(dialog.textAt(3, 4, 32), "Current Emulator is:nesticle.exe");
+  EXPECT_EQ(dialog.textAt(3, 5, 70), "The data file is write-protected: the emulator choice cannot be saved.");
+  EXPECT_EQ(dialog.textAt(3, 6, 48), "Quorvex.dat in the current directory (read-only)");
+  EXPECT_EQ(dialog.textAt(3, 7, 37), "Press any key to return to the editor");
+
+  // Any key returns, a cursor key whole: the Left after it still steps CHR
+  // (the Up's scan code did not reach the editor).
+  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1}));
+  RunResult back = edit(std::string("\x1b[B") + "C" + "\x1b[A" + "\x1b[D");
+  EXPECT_EQ(back.textAt(2, 5, 9), " 2 x 16kb");
+  EXPECT_EQ(back.textAt(2, 8, 9), " 0 x  8kb");
+  EXPECT_EQ(back.textAt(2, 20, 35), "TYPE W TO SAVE CHANGES (EXIT      )");
+  EXPECT_EQ(scratch.read(dataFile::name), bytes);
 }
 }  // namespace

@@ -2,6 +2,10 @@
 // trailing blanks, and the common end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "shell/data_file.h"
 #include "support/harness.h"
 
 namespace {
@@ -26,7 +30,7 @@ TEST(UsageScreen, RowsCellByCell) {
       {17, ""},
       {18, " OTHER UTILITIES"},
       {20, "     z       Fast rom Zipper   (Zips *.NES to *.ZIP)"},
-      {22, ""},
+      {22, "    Data file: Quorvex.dat in the current directory"},
       {23, "    Use -help after the options above to see detailed help"},
   };
   for (const Row& r : rows) EXPECT_EQ(result.rowText(r.row), framed(r.text)) << "row " << r.row;
@@ -46,7 +50,7 @@ TEST(UsageScreen, EachLineInItsColourTrailingBlanksIncluded) {
   } lines[] = {
       {3, 36, 14}, {5, 20, 12}, {6, 63, 14},  {7, 42, 14},  {8, 73, 14},  {9, 73, 14},
       {10, 75, 14}, {12, 25, 12}, {13, 32, 14}, {14, 32, 14}, {15, 32, 14}, {16, 32, 14},
-      {18, 20, 12}, {19, 59, 14}, {20, 51, 14}, {21, 44, 14}, {23, 57, 14},
+      {18, 20, 12}, {19, 59, 14}, {20, 51, 14}, {21, 44, 14}, {22, 50, 7},  {23, 57, 14},
   };
   for (const Line& line : lines) {
     for (int column = 3; column < 3 + line.length; ++column)
@@ -59,6 +63,22 @@ TEST(UsageScreen, EachLineInItsColourTrailingBlanksIncluded) {
   }
   EXPECT_EQ(result.textAt(3, 6, 63), "    i       View FAM/FDS/FFE/iNES/Pasofami internal information");
   EXPECT_EQ(result.textAt(3, 16, 32), "    r       Raw       > iNES    ");
+}
+
+TEST(UsageScreen, DataFileLineKeepsTheEndOfALongPath) {
+  Scratch scratch(false);
+  std::filesystem::path base = scratch.home() / std::string(60, 'd');
+  std::string copy = (base / "quorvex" / "Quorvex.dat").string();
+  std::filesystem::create_directories(base / "quorvex");
+  std::vector<uint8_t> bytes = freshDataFileBytes();
+  std::ofstream(copy, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  RunOptions options;
+  options.environment["XDG_DATA_HOME"] = base.string();
+  RunResult result = scratch.run({}, "", options);
+  EXPECT_EQ(result.exitCode, 1);
+  // 75 characters from column 3: the label, "..." and the path's last 58.
+  EXPECT_EQ(result.rowText(22), framed("    Data file: ..." + copy.substr(copy.size() - 58)));
 }
 
 TEST(UsageScreen, EndsWithTheCommonEnd) {

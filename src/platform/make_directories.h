@@ -1,0 +1,10 @@
+// Making the directories of a path, for the per-user data file's place.
+#pragma once
+
+#include <string>
+
+// Makes `path` and every missing directory above it, each new one with the
+// permission bits `mode` (less the umask). 0 when the directory exists at
+// the end, else the error number (5 when a part is not a directory or may
+// not be written, 3 when a part is a file).
+int tryMakeDirectories(const std::string& path, unsigned mode);

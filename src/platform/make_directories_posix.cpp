@@ -1,0 +1,22 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/error_numbers.h"
+#include "platform/make_directories.h"
+
+int tryMakeDirectories(const std::string& path, unsigned mode) {
+  if (path.empty()) return ioError::pathNotFound;
+  // Each prefix that ends before a "/" in turn, then the whole path; one
+  // that exists already (made by another run at the same moment included)
+  // is fine as long as it is a directory.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    std::string part = path.substr(0, end);
+    if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+      return errorNumberOfErrno(errno);
+    if (end == std::string::npos) break;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errorNumberOfErrno(errno);
+  return S_ISDIR(info.st_mode) ? 0 : ioError::pathNotFound;
+}

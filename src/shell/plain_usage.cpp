@@ -1,0 +1,51 @@
+#include "shell/plain_usage.h"
+
+#include "platform/descriptor_output.h"
+#include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/data_file.h"
+
+namespace {
+constexpr int standardOutput = 1;
+}  // namespace
+
+std::string plainUsageText(const std::string& dataFileLine) {
+  return std::string("quorvex ") + versionText + "\n" +
+         "Usage: quorvex SWITCH [FILE] [PATCH]\n"
+         "       quorvex SWITCH -help     a page of detailed help for the switch\n"
+         "       quorvex                  the usage screen\n"
+         "       quorvex --help | --version\n"
+         "\n"
+         "Switches (only the first letter counts, in either case):\n"
+         "  i FILE          show the internal information of an iNES, Pasofami (.prg),\n"
+         "                  FFE, FAM or Disk System image\n"
+         "  e FILE          edit the header and title of an iNES image\n"
+         "  o FILE          load the header of an iNES image from its .hdr file\n"
+         "  v FILE          save the header of an iNES image to a .hdr file\n"
+         "  l               list every iNES image of the current directory in nesfiles.lst\n"
+         "  s FILE          split an iNES image into a Pasofami set, or join a set (.prg)\n"
+         "  c FILE          convert iNES to FFE, or FFE to iNES\n"
+         "  f FILE          convert iNES to FAM\n"
+         "  r FILE          convert a raw dump (.raw) to iNES\n"
+         "  p FILE [PATCH]  apply an IPS patch to any file (the patch from standard input\n"
+         "                  without PATCH)\n"
+         "  z WILDCARD      zip each matching file into an archive of its own\n"
+         "  u WILDCARD      unzip each matching archive\n"
+         "\n"
+         "Data file: " + dataFileLine + "\n"
+         "\n"
+         "Exit status: 1 at every orderly end, 0 when the file's format has no operation\n"
+         "for the switch, N after \"Runtime error N\" (a file operation failed).\n"
+         "More in the manual page: man quorvex\n";
+}
+
+void answerHelpOrVersion(const std::string& argument) {
+  if (argument == "--version") {
+    writeToDescriptor(standardOutput, std::string("quorvex ") + versionText + "\n");
+    endRun(0);
+  }
+  if (argument == "--help") {
+    writeToDescriptor(standardOutput, plainUsageText(dataFileToBeUsed(dataFilePlaces())));
+    endRun(0);
+  }
+}
