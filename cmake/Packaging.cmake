@@ -8,11 +8,17 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The program and the data file template.
+install(TARGETS quorvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/Quorvex.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvex)
+
 # The template's directory as seen from the program's own directory: the
 # program looks for its template there, so an install that is moved or
-# unpacked anywhere finds its own.
+# unpacked anywhere finds its own. A program in the build tree has none.
 file(RELATIVE_PATH QUORVEX_TEMPLATE_FROM_PROGRAM
      ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quorvex)
+target_compile_definitions(quorvex_shell PRIVATE
+  QUORVEX_TEMPLATE_FROM_PROGRAM="${QUORVEX_TEMPLATE_FROM_PROGRAM}")
 
 # The manual page. Debian ships manual pages compressed; man reads both.
 set(QUORVEX_MAN_SOURCE ${CMAKE_SOURCE_DIR}/doc/quorvex.1)
