@@ -197,6 +197,17 @@ InesHeaderBytes headerForSave(const InesHeaderBytes& asRead, HeaderKind kind,
   return saved;
 }
 
+bool headerForBankCounts(int64_t prgBanks, int64_t chrBanks, InesHeaderBytes& header) {
+  constexpr int64_t largestCount = 0xEFF;  // MSB nibble 0xF is the exponent form
+  if (prgBanks < 0 || chrBanks < 0 || prgBanks > largestCount || chrBanks > largestCount) return false;
+  header = {'N', 'E', 'S', 0x1A, static_cast<uint8_t>(prgBanks & 0xFF), static_cast<uint8_t>(chrBanks & 0xFF)};
+  if (prgBanks > 0xFF || chrBanks > 0xFF) {
+    header[7] = 0x08;
+    header[9] = static_cast<uint8_t>(((chrBanks >> 8) << 4) | (prgBanks >> 8));
+  }
+  return true;
+}
+
 std::string_view timingName(CpuPpuTiming timing) {
   return timingNames[static_cast<size_t>(timing) & 0x03];
 }

@@ -102,6 +102,13 @@ DecodedHeader decodeHeader(const InesHeaderBytes& header, uint64_t fileSize);
 InesHeaderBytes headerForSave(const InesHeaderBytes& asRead, HeaderKind kind,
                               const InesHeaderBytes& edited);
 
+// The header of a new image that holds `prgBanks` 16kb and `chrBanks` 8kb
+// banks and nothing else the header could say: iNES 1.0 (bytes 6 to 15
+// zero) while both counts fit a byte, NES 2.0 with the counts' high bits in
+// byte 9 up to 0xEFF banks, so no count is ever cut to its low byte. False
+// for larger counts.
+bool headerForBankCounts(int64_t prgBanks, int64_t chrBanks, InesHeaderBytes& header);
+
 // Texts of the decoded fields, as the information screen shows them.
 std::string_view timingName(CpuPpuTiming timing);
 std::string_view vsPpuTypeName(int type);
