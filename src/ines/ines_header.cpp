@@ -82,10 +82,9 @@ std::string nes20RefusalOf(const InesHeaderBytes& h, uint64_t fileSize) {
   if (!chr.valid) return chr.error;
   std::optional<uint64_t> declared =
       checkedSum({headerBytes, (h[6] & 0x04) ? trainerBytes : 0, prg.bytes, chr.bytes});
-  if (!declared) return "NES 2.0 ROM sizes together do not fit in 64 bits";
+  if (!declared) return "ROM sizes together do not fit in 64 bits";
   if (*declared > fileSize)
-    return "NES 2.0 ROM of " + std::to_string(*declared) + " bytes exceeds the file of " +
-           std::to_string(fileSize) + " bytes";
+    return "ROM of " + std::to_string(*declared) + " bytes exceeds the file (" + std::to_string(fileSize) + ")";
   return "";
 }
 

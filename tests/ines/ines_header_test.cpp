@@ -189,9 +189,9 @@ TEST(InesHeader, Nes20MarkThatCannotHoldItsFileIsRefusedWithItsReason) {
       {"CHR too large for 64 bits", header({0x01, 0xFD, 0x00, 0x08, 0x00, 0xF0}),
        "CHR-ROM size 2^63 x 3 does not fit in 64 bits"},
       {"each fits, the sum does not", header({0xF9, 0xF9, 0x00, 0x08, 0x00, 0xFF}),
-       "NES 2.0 ROM sizes together do not fit in 64 bits"},
+       "ROM sizes together do not fit in 64 bits"},
       {"larger than the file", header({0x00, 0x00, 0x00, 0x08, 0x00, 0x01}),
-       "NES 2.0 ROM of 4194320 bytes exceeds the file of 40976 bytes"},
+       "ROM of 4194320 bytes exceeds the file (40976)"},
   };
   for (const Case& c : cases) {
     DecodedHeader d = decodeHeader(c.header, exampleRomEnd);
@@ -242,6 +242,35 @@ TEST(InesHeader, Nes20RamSizesTimingAndConsoleTypes) {
   EXPECT_EQ(nes20RamBytes(0), 0u);
   EXPECT_EQ(nes20RamBytes(1), 128u);
   EXPECT_EQ(nes20RamBytes(15), 2097152u);
+}
+
+TEST(InesHeader, NewHeaderForBankCountsNeverCutsACount) {
+  struct Case {
+    int64_t prg, chr;
+    bool made;
+    InesHeaderBytes header;
+    HeaderKind kind;
+  } cases[] = {
+      {2, 1, true, header({2, 1}), HeaderKind::ines10},
+      {255, 255, true, header({255, 255}), HeaderKind::ines10},
+      {256, 1, true, header({0, 1, 0, 0x08, 0, 0x01}), HeaderKind::nes20},
+      {1, 0x1FF, true, header({1, 0xFF, 0, 0x08, 0, 0x10}), HeaderKind::nes20},
+      {0xEFF, 0xEFF, true, header({0xFF, 0xFF, 0, 0x08, 0, 0xEE}), HeaderKind::nes20},
+      {0xF00, 0, false, {}, HeaderKind::archaic},
+      {0, 0xF00, false, {}, HeaderKind::archaic},
+  };
+  for (const Case& c : cases) {
+    InesHeaderBytes made{};
+    ASSERT_EQ(headerForBankCounts(c.prg, c.chr, made), c.made) << c.prg << "/" << c.chr;
+    if (!c.made) continue;
+    EXPECT_EQ(hex(made), hex(c.header)) << c.prg << "/" << c.chr;
+    // Read back for an image that holds exactly that ROM: the same counts.
+    const uint64_t romEnd = 16 + static_cast<uint64_t>(c.prg) * 16384 + static_cast<uint64_t>(c.chr) * 8192;
+    DecodedHeader d = decodeHeader(made, romEnd);
+    EXPECT_EQ(d.kind, c.kind) << c.prg << "/" << c.chr;
+    EXPECT_EQ(d.prgRom.count, c.prg) << c.prg << "/" << c.chr;
+    EXPECT_EQ(d.chrRom.count, c.chr) << c.prg << "/" << c.chr;
+  }
 }
 
 TEST(InesHeader, NamesOfTheDecodedFields) {
