@@ -19,7 +19,7 @@ void writeAtPosition(int column, int row, const std::string& text) {
   writeText(text);
 }
 
-// imageFileName cut before the first "." of its last component, plus ".hdr".
+// imageFileName without the last extension of its last component, plus ".hdr".
 std::string headerFileName() {
   stripExtension();
   return withExtension(run.imageFileName, ".hdr");

@@ -50,13 +50,14 @@ TEST(HeaderFile, SaveReplacesAnEarlierHeaderFile) {
   EXPECT_EQ(scratch.read("game.HDR"), otherHeader());
 }
 
-TEST(HeaderFile, NameIsCutBeforeTheFirstDotOfTheFileItself) {
+TEST(HeaderFile, NameDropsOnlyTheLastExtensionOfTheFileItself) {
   Scratch scratch;
   std::filesystem::create_directory(scratch.path("roms.v1"));
   auto image = makeInesImage({});
   scratch.write("roms.v1/A.B.NES", image);
   EXPECT_EQ(scratch.run({"v", "roms.v1/A.B.NES"}).exitCode, 1);
-  EXPECT_EQ(scratch.read("roms.v1/A.hdr"), firstBytes(image, 16));
+  EXPECT_EQ(scratch.read("roms.v1/A.B.hdr"), firstBytes(image, 16));
+  EXPECT_FALSE(scratch.exists("roms.v1/A.hdr"));
 }
 
 TEST(HeaderFile, SaveFromAnImageTooShortKeepsTheEarlierHeaderFile) {
