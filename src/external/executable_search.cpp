@@ -8,6 +8,8 @@
 #include "platform/directory.h"
 #include "platform/named_files.h"
 #include "platform/process.h"
+#include "platform/program_trust.h"
+#include "platform/virtual_file_systems.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -82,17 +84,44 @@ void reportVersion(int64_t size) {
   }
 }
 
-void reportMatch(const std::string& directory, const std::string& systemDirectory, const NamedFile& file) {
-  ++searchResults.foundCount;
-  std::string field = directory + file.name;
+// Why a match is not run, in the place of its size on the match line.
+std::string_view skipReason(ProgramTrust trust) {
+  switch (trust) {
+    case ProgramTrust::otherOwner: return "skipped: other owner";
+    case ProgramTrust::writable: return "skipped: writable";
+    case ProgramTrust::openDirectory: return "skipped: open dir";
+    case ProgramTrust::unchecked: return "skipped: unchecked";
+    case ProgramTrust::trusted: break;
+  }
+  return "";
+}
+
+// The match line: the path in light cyan, padded or cut to the field, then
+// in light blue the size, or in light red why the match is skipped.
+void writeMatchLine(const std::string& shownPath, const NamedFile& file, ProgramTrust trust) {
+  std::string field = shownPath;
   field.resize(matchFieldLength, ' ');
   setTextBackground(0);
   setTextColor(11);
   writeText("\r\r" + field);
-  setTextColor(9);
-  writeText(std::to_string(file.size) + " bytes");
+  if (trust == ProgramTrust::trusted) {
+    setTextColor(9);
+    writeText(std::to_string(file.size) + " bytes");
+  } else {
+    setTextColor(12);
+    writeText(skipReason(trust));
+  }
   clearToEndOfLine();
   endLine();
+}
+
+void reportMatch(const std::string& directory, const std::string& systemDirectory, const NamedFile& file) {
+  // Only a program that nobody but root and this user could have put there
+  // or changed is ever run; any other is shown and passed over.
+  ProgramTrust trust = programTrust(systemDirectory + file.name);
+  writeMatchLine(directory + file.name, file, trust);
+  if (trust != ProgramTrust::trusted) return;
+  ++searchResults.foundCount;
   if (!run.zipBatchActive && !run.unzipBatchActive) {
     searchResults.emulatorVersion = "unknown";
     reportVersion(file.size);
@@ -108,6 +137,8 @@ std::string driveCDirectory() {
 }
 
 void scanDirectory(const std::string& directory, const std::string& name) {
+  std::string systemDirectory = systemPathOf(directory);
+  if (isVirtualFileSystem(systemDirectory)) return;
   // The line is rewritten in place for every directory; the console sends it
   // to the terminal at most about 30 times a second, so the walk is not slowed.
   std::string scanning = "Scanning: " + directory;
@@ -117,7 +148,6 @@ void scanDirectory(const std::string& directory, const std::string& name) {
   writeText("\r" + scanning);
   clearToEndOfLine();
 
-  std::string systemDirectory = systemPathOf(directory);
   for (const std::string& subdirectory : findSubdirectories(systemDirectory)) {
     if (isSkipped(systemDirectory, subdirectory)) continue;
     scanDirectory(directory + subdirectory + "/", name);

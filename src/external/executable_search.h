@@ -1,7 +1,8 @@
 // The search of drive C: for the emulator or an archiver: a depth-first walk
 // of the whole drive that lists every match with its size, counts them and
 // remembers the last one, and recognises two known emulators by the size of
-// their executable.
+// their executable. A match that others could have put or changed there is
+// listed with the reason and skipped: it is not counted and never run.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ void findExecutable();
 // Searches `directory` (a path from the drive's root ending with "/") and,
 // first, every directory below it for `name`. Links are never followed,
 // hidden directories never entered, nor /proc, /sys and /dev of the system's
-// root. A match is a file named `name`, or, with an execute bit, named `name`
-// without its ".exe"; case is ignored in both.
+// root, nor any directory on a file system the kernel makes up (processes,
+// devices, kernel settings), wherever it is mounted. A match is a file named
+// `name`, or, with an execute bit, named `name` without its ".exe"; case is
+// ignored in both.
 void scanDirectory(const std::string& directory, const std::string& name);
