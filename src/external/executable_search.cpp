@@ -190,3 +190,34 @@ void findExecutable() {
     endLine();
   }
 }
+
+void findOnPath(const std::string& name) {
+  setTextBackground(0);
+  setTextColor(15);
+  writeText("Searching PATH for: " + name);
+  endLine();
+  std::string path = environmentValue("PATH", "");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t colon = path.find(':', start);
+    if (colon == std::string::npos) colon = path.size();
+    std::string directory = path.substr(start, colon - start);
+    start = colon + 1;
+    // Only directories named from the root: an empty or relative entry
+    // would run whatever the current directory of images holds.
+    if (directory.empty() || directory.front() != '/') continue;
+    if (directory.back() != '/') directory += '/';
+    NamedFile file;
+    if (!findProgramFile(directory, name, file)) continue;
+    ProgramTrust trust = programTrust(directory + name);
+    writeMatchLine(directory + name, file, trust);
+    if (trust != ProgramTrust::trusted) continue;
+    searchResults.foundCount = 1;
+    searchResults.foundDirectory = directory;
+    searchResults.foundProgram = directory + name;
+    searchResults.fromPath = true;
+    setTextColor(7);
+    endLine();
+    return;
+  }
+}

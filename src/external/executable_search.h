@@ -17,6 +17,9 @@ struct SearchResults {
   // The last match by its full path in the system, as its directory holds it.
   std::string foundProgram;
   std::string emulatorVersion;  // "unknown" or a version from the table
+  // The match is Info-ZIP's zip or unzip from PATH, standing in for an
+  // archiver the drive does not hold; it takes its own arguments.
+  bool fromPath = false;
 };
 
 extern SearchResults searchResults;
@@ -36,3 +39,8 @@ void findExecutable();
 // `name`, or, with an execute bit, named `name` without its ".exe"; case is
 // ignored in both.
 void scanDirectory(const std::string& directory, const std::string& name);
+// Below the search screen: looks for the program `name` in the directories
+// of PATH, in their order, as the system would start it, and records the
+// first one that may be run as the only match (fromPath set). Matches that
+// may not be run are listed with the reason, as in the walk.
+void findOnPath(const std::string& name);

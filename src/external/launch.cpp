@@ -59,6 +59,8 @@ ChildResult runCommand(const std::string& program, const std::vector<std::string
 LaunchOutcome launchExternal() {
   selectDrive('C');
   findExecutable();
+  if (searchResults.foundCount == 0 && run.zipBatchActive) findOnPath("zip");
+  if (searchResults.foundCount == 0 && run.unzipBatchActive) findOnPath("unzip");
   if (searchResults.foundCount == 0) return LaunchOutcome::notFound;
 
   // The batch operations run the archiver that was found, from where it was found.

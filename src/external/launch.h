@@ -14,8 +14,9 @@ enum class LaunchOutcome {
 };
 
 // Searches drive C: for the wanted program and either runs the emulator on
-// the current image or records the archiver for the batch operation. An
-// emulator that could
+// the current image or records the archiver for the batch operation; where
+// the drive holds no archiver that may be run, Info-ZIP's zip or unzip on
+// PATH is recorded instead (searchResults.fromPath). An emulator that could
 // not start or that ended with a failure leaves its line on the console for
 // a moment before the screen is cleared. What must happen before the search
 // (the editor saves its changes) and after the emulator (the editor draws its
