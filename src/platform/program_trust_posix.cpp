@@ -75,7 +75,7 @@ ProgramTrust programTrust(const std::string& path) {
       ssize_t n = readlink(next.c_str(), target, sizeof target - 1);
       if (n <= 0) return ProgramTrust::unchecked;
       std::string_view leadsTo(target, static_cast<size_t>(n));
-      if (leadsTo.front() == '/') current = "/";
+      if (leadsTo.front() == '/') current.assign(1, '/');
       appendComponents(leadsTo, components, true);
       continue;
     }
