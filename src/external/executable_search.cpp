@@ -1,5 +1,6 @@
 #include "external/executable_search.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,15 @@ constexpr size_t matchFieldLength = 59;  // the match line's field, its carriage
 constexpr std::string_view exeExtension = ".exe";
 // Directories of the system's root that hold no programs and never end.
 constexpr std::string_view skippedAtSystemRoot[] = {"proc", "sys", "dev"};
+
+// Where the kernel's own file systems lie on the drive, found once per
+// search. Until a search has looked, each directory is asked in turn.
+VirtualMounts virtualMounts{{}, true};
+
+bool isOnVirtualFileSystem(const std::string& directory, const std::string& systemDirectory) {
+  if (virtualMounts.askEachDirectory) return isVirtualFileSystem(systemDirectory);
+  return std::binary_search(virtualMounts.places.begin(), virtualMounts.places.end(), directory);
+}
 
 // The system's path of a directory given from the drive's root.
 std::string systemPathOf(const std::string& directory) {
@@ -138,7 +148,7 @@ std::string driveCDirectory() {
 
 void scanDirectory(const std::string& directory, const std::string& name) {
   std::string systemDirectory = systemPathOf(directory);
-  if (isVirtualFileSystem(systemDirectory)) return;
+  if (isOnVirtualFileSystem(directory, systemDirectory)) return;
   // The line is rewritten in place for every directory; the console sends it
   // to the terminal at most about 30 times a second, so the walk is not slowed.
   std::string scanning = "Scanning: " + directory;
@@ -175,6 +185,7 @@ void findExecutable() {
   endLine();
 
   searchResults = SearchResults{};
+  virtualMounts = findVirtualMounts(driveCDirectory());
   scanDirectory("/", wanted);
 
   // Over the last "Scanning: " line, then one line down for the count.
