@@ -48,13 +48,11 @@ constexpr std::string_view exeExtension = ".exe";
 // Directories of the system's root that hold no programs and never end.
 constexpr std::string_view skippedAtSystemRoot[] = {"proc", "sys", "dev"};
 
-// Where the kernel's own file systems lie on the drive, found once per
-// search. Until a search has looked, each directory is asked in turn.
-VirtualMounts virtualMounts{{}, true};
-
-bool isOnVirtualFileSystem(const std::string& directory, const std::string& systemDirectory) {
-  if (virtualMounts.askEachDirectory) return isVirtualFileSystem(systemDirectory);
-  return std::binary_search(virtualMounts.places.begin(), virtualMounts.places.end(), directory);
+// `mounts`: where the kernel's own file systems lie on the drive, found once per walk.
+bool isOnVirtualFileSystem(const VirtualMounts& mounts, const std::string& directory,
+                           const std::string& systemDirectory) {
+  if (mounts.askEachDirectory) return isVirtualFileSystem(systemDirectory);
+  return std::binary_search(mounts.places.begin(), mounts.places.end(), directory);
 }
 
 // The system's path of a directory given from the drive's root.
@@ -139,16 +137,10 @@ void reportMatch(const std::string& directory, const std::string& systemDirector
   searchResults.foundDirectory = directory;
   searchResults.foundProgram = systemDirectory + file.name;
 }
-}  // namespace
 
-std::string driveCDirectory() {
-  std::string root = environmentValue("QUORVEX_DRIVE_C", "/");
-  return root.empty() ? "/" : root;
-}
-
-void scanDirectory(const std::string& directory, const std::string& name) {
+void walkDirectory(const std::string& directory, const std::string& name, const VirtualMounts& mounts) {
   std::string systemDirectory = systemPathOf(directory);
-  if (isOnVirtualFileSystem(directory, systemDirectory)) return;
+  if (isOnVirtualFileSystem(mounts, directory, systemDirectory)) return;
   // The line is rewritten in place for every directory; the console sends it
   // to the terminal at most about 30 times a second, so the walk is not slowed.
   std::string scanning = "Scanning: " + directory;
@@ -160,7 +152,7 @@ void scanDirectory(const std::string& directory, const std::string& name) {
 
   for (const std::string& subdirectory : findSubdirectories(systemDirectory)) {
     if (isSkipped(systemDirectory, subdirectory)) continue;
-    scanDirectory(directory + subdirectory + "/", name);
+    walkDirectory(directory + subdirectory + "/", name, mounts);
   }
 
   std::vector<std::string> names = candidateNames(name);
@@ -169,6 +161,16 @@ void scanDirectory(const std::string& directory, const std::string& name) {
     if (!equalsIgnoringCase(file.name, name) && !file.executable) continue;
     reportMatch(directory, systemDirectory, file);
   }
+}
+}  // namespace
+
+std::string driveCDirectory() {
+  std::string root = environmentValue("QUORVEX_DRIVE_C", "/");
+  return root.empty() ? "/" : root;
+}
+
+void scanDirectory(const std::string& directory, const std::string& name) {
+  walkDirectory(directory, name, findVirtualMounts(driveCDirectory()));
 }
 
 void findExecutable() {
@@ -185,7 +187,6 @@ void findExecutable() {
   endLine();
 
   searchResults = SearchResults{};
-  virtualMounts = findVirtualMounts(driveCDirectory());
   scanDirectory("/", wanted);
 
   // Over the last "Scanning: " line, then one line down for the count.
