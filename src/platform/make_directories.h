@@ -8,3 +8,8 @@
 // the end, else the error number (5 when a part is not a directory or may
 // not be written, 3 when a part is a file).
 int tryMakeDirectories(const std::string& path, unsigned mode);
+
+// Whether a file `path` could be made, with the directories it lacks: the
+// nearest part of it that exists is a directory this run may write into and
+// search. Nothing is made.
+bool couldBeMade(const std::string& path);

@@ -98,8 +98,10 @@ int openWritableOrReadOnly(const std::string& name) {
   quitProgram();
 }
 
-// A per-user copy holds the template's bytes, the emulator slot aside; one
-// that does not is reported, never repaired over the user's head.
+// A per-user copy holds the template's bytes from the first template block
+// on, the emulator slot aside; one that does not is reported, never repaired
+// over the user's head. The bytes before the blocks are never read, so a
+// template whose opening line changes leaves the copies that are in use sound.
 void checkPerUserCopy(const DataFilePlaces& places) {
   File original;
   int64_t copySize = fileSize(run.configDataFile);
@@ -113,7 +115,7 @@ void checkPerUserCopy(const DataFilePlaces& places) {
   std::vector<uint8_t> expected(static_cast<size_t>(size)), found(static_cast<size_t>(size));
   readAt(original, 0, expected.data(), expected.size());
   readAt(run.configDataFile, 0, found.data(), found.size());
-  for (int64_t i = 0; i < size; ++i) {
+  for (int64_t i = dataFile::templateBlockAOffset; i < size; ++i) {
     bool inSlot = i >= dataFile::emulatorSlotOffset &&
                   i < dataFile::emulatorSlotOffset + dataFile::emulatorSlotLength;
     if (!inSlot && expected[i] != found[i]) damagedCopy(places.perUserCopy, places.installedTemplate);
@@ -209,7 +211,8 @@ std::string dataFileToBeUsed(const DataFilePlaces& places) {
   if (!places.perUserCopy.empty() && !isMissing(tryOpenFile(probe, places.perUserCopy, OpenMode::readOnly)))
     return places.perUserCopy;
   if (tryOpenFile(probe, places.installedTemplate, OpenMode::readOnly) == 0) {
-    if (places.perUserCopy.empty()) return places.installedTemplate + " (read-only)";
+    if (places.perUserCopy.empty() || !couldBeMade(places.perUserCopy))
+      return places.installedTemplate + " (read-only)";
     return places.perUserCopy + " (made from " + places.installedTemplate + " at first use)";
   }
   std::string perUser = places.perUserCopy.empty() ? "" : ", " + places.perUserCopy;

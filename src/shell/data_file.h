@@ -45,13 +45,15 @@ DataFilePlaces dataFilePlaces();
 // else, where no copy can be made, the template itself. A file that cannot be
 // written is opened read-only (run.configDataFileReadOnly). Without any, the
 // run ends with "Cannot open File Quorvex.dat....exiting"; with a per-user
-// copy shorter than the template or different from it outside the emulator
-// slot, it ends with a message that names the file and how to renew it.
+// copy shorter than the template or different from it in the template
+// blocks, it ends with a message that names the file and how to renew it.
 void openDataFile(const DataFilePlaces& places);
 
 // The data file in use after openDataFile, as the screens name it, in at
 // most `width` characters: a longer text keeps its end, where the names that
 // tell one data file from another are, behind "...".
 std::string dataFileInUse(size_t width = 255);
-// The data file a run would use, found without opening or making anything.
+// The data file a run would use, found without making anything: the text of
+// dataFileInUse that openDataFile would give, for a copy still to be made
+// followed by where it would come from.
 std::string dataFileToBeUsed(const DataFilePlaces& places);

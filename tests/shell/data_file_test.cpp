@@ -51,6 +51,13 @@ TEST(MakeDirectories, MakesEveryMissingLevelAndStopsAtAFile) {
   scratch.writeText("FILE", "x");
   EXPECT_EQ(tryMakeDirectories((scratch.path("FILE") / "below").string(), 0700), 3);
   EXPECT_EQ(tryMakeDirectories(scratch.path("FILE").string(), 0700), 3);
+
+  // Whether a file could be made there, nothing made by asking.
+  EXPECT_TRUE(couldBeMade((deep / "new" / "deeper" / "FILE").string()));
+  EXPECT_TRUE(couldBeMade((deep / "FILE").string()));
+  EXPECT_FALSE(couldBeMade((scratch.path("FILE") / "below" / "FILE").string()));
+  EXPECT_FALSE(couldBeMade((scratch.path("FILE") / "FILE").string()));
+  EXPECT_FALSE(fs::exists(deep / "new"));
 }
 
 // A data file like the template in every byte but with an emulator chosen.
@@ -111,10 +118,16 @@ TEST_F(DataFileLookup, CurrentDirectoryComesFirst) {
 }
 
 TEST_F(DataFileLookup, PerUserCopyComesBeforeTheTemplate) {
-  writeFile(places.perUserCopy, withEmulator("peruser"));
+  // The bytes before the template blocks are never read: a copy made from
+  // a template with another opening line is still sound.
+  std::vector<uint8_t> copy = withEmulator("peruser");
+  copy[0] ^= 0x20;
+  copy[dataFile::templateBlockAOffset - 1] = 0xFF;
+  writeFile(places.perUserCopy, copy);
   RunResult result = lookUp();
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.outputText, places.perUserCopy + " + peruser");
+  EXPECT_EQ(contentOf(places.perUserCopy), copy);
 }
 
 TEST_F(DataFileLookup, FirstUseCopiesTheTemplateToThePerUserPlace) {
@@ -158,9 +171,11 @@ TEST_F(DataFileLookup, NothingToFindStopsTheRunAsBefore) {
 TEST_F(DataFileLookup, DamagedPerUserCopyIsNamedAndLeftAlone) {
   std::vector<uint8_t> shortCopy = freshDataFileBytes();
   shortCopy.resize(dataFile::minimumSize - 1);
-  std::vector<uint8_t> changedBlock = withEmulator("fine");
-  changedBlock[dataFile::templateBlockBOffset + 7] ^= 0x5A;
-  for (const auto& copy : {shortCopy, changedBlock}) {
+  std::vector<uint8_t> changedBlockA = withEmulator("fine");
+  changedBlockA[dataFile::templateBlockAOffset] ^= 0x01;
+  std::vector<uint8_t> changedBlockB = withEmulator("fine");
+  changedBlockB[dataFile::templateBlockBOffset + 7] ^= 0x5A;
+  for (const auto& copy : {shortCopy, changedBlockA, changedBlockB}) {
     writeFile(places.perUserCopy, copy);
     RunResult result = lookUp();
     EXPECT_EQ(result.exitCode, 1);
@@ -173,6 +188,47 @@ TEST_F(DataFileLookup, DamagedPerUserCopyIsNamedAndLeftAlone) {
     EXPECT_EQ(result.foregroundAt(1, 1), 4);
     EXPECT_EQ(result.outputText, "");
     EXPECT_EQ(contentOf(places.perUserCopy), copy);
+  }
+}
+
+// What --help names is what the run then uses, in every situation of the
+// lookup; a copy still to be made is named with its source.
+TEST_F(DataFileLookup, TheFileToBeUsedIsTheFileThenUsed) {
+  scratch.writeText("NOT-A-DIRECTORY", "x");
+  const std::string perUser = places.perUserCopy;
+  const std::string blocked = (scratch.path("NOT-A-DIRECTORY") / ".local/share/quorvex/Quorvex.dat").string();
+  const std::string readOnlyTemplate = places.installedTemplate + " (read-only)";
+  struct Case {
+    const char* situation;
+    std::string perUserCopy;
+    bool localFile, perUserFile, templateFile;
+    std::string expected;  // dataFileToBeUsed, then dataFileInUse after the open
+  } cases[] = {
+      {"local", perUser, true, true, true,
+       "Quorvex.dat in the current directory|Quorvex.dat in the current directory"},
+      {"per-user copy", perUser, false, true, true, perUser + "|" + perUser},
+      {"first use", perUser, false, false, true,
+       perUser + " (made from " + places.installedTemplate + " at first use)|" + perUser},
+      {"no home", "", false, false, true, readOnlyTemplate + "|" + readOnlyTemplate},
+      {"home blocked", blocked, false, false, true, readOnlyTemplate + "|" + readOnlyTemplate},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(scratch.home() / ".local");
+    fs::remove(scratch.path("Quorvex.dat"));
+    fs::remove(places.installedTemplate);
+    if (c.localFile) scratch.write("Quorvex.dat", freshDataFileBytes());
+    if (c.perUserFile) writeFile(perUser, freshDataFileBytes());
+    if (c.templateFile) writeFile(places.installedTemplate, freshDataFileBytes());
+    DataFilePlaces where{c.perUserCopy, places.installedTemplate};
+    RunResult result = scratch.runFunction(
+        [where] {
+          std::string before = dataFileToBeUsed(where);
+          openDataFile(where);
+          writeToDescriptor(1, before + "|" + dataFileInUse());
+          endRun(0);
+        });
+    EXPECT_EQ(result.exitCode, 0) << c.situation;
+    EXPECT_EQ(result.outputText, c.expected) << c.situation;
   }
 }
 
