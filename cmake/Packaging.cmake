@@ -66,13 +66,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The dependencies come from the libraries the program links (the C library,
-# and the terminfo library where the build found one) when dpkg-shlibdeps
-# (package dpkg-dev) is there to read them.
+# zlib, and the terminfo library where the build found one) when
+# dpkg-shlibdeps (package dpkg-dev) is there to read them.
 find_program(QUORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, zlib1g")
   if(QUORVEX_TINFO_LIBRARY)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
   endif()
