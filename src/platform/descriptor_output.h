@@ -7,3 +7,8 @@
 // Writes all of `bytes`, retrying short and interrupted writes. A reader that
 // went away is not worth ending the run over: the rest is dropped.
 void writeToDescriptor(int descriptor, std::string_view bytes);
+
+// Writes all of `bytes` the same way, for output that is the whole answer of
+// the run: 0, or the error number of the write that failed (101 for a full
+// disk or a write that took nothing).
+int tryWriteToDescriptor(int descriptor, std::string_view bytes);

@@ -7,6 +7,14 @@
 
 namespace {
 constexpr int standardOutput = 1;
+
+// The text is all the run does, so a text that could not be written (a full
+// disk, a closed output) is reported and ends the run with its error number.
+[[noreturn]] void answer(const std::string& text) {
+  if (int error = tryWriteToDescriptor(standardOutput, text))
+    runtimeError(error, "cannot write to standard output");
+  endRun(0);
+}
 }  // namespace
 
 std::string plainUsageText(const std::string& dataFileLine) {
@@ -40,12 +48,6 @@ std::string plainUsageText(const std::string& dataFileLine) {
 }
 
 void answerHelpOrVersion(const std::string& argument) {
-  if (argument == "--version") {
-    writeToDescriptor(standardOutput, std::string("quorvex ") + versionText + "\n");
-    endRun(0);
-  }
-  if (argument == "--help") {
-    writeToDescriptor(standardOutput, plainUsageText(dataFileToBeUsed(dataFilePlaces())));
-    endRun(0);
-  }
+  if (argument == "--version") answer(std::string("quorvex ") + versionText + "\n");
+  if (argument == "--help") answer(plainUsageText(dataFileToBeUsed(dataFilePlaces())));
 }

@@ -1,7 +1,9 @@
 // --help and --version: exactly those words as the only argument give plain
 // text on standard output and exit code 0, with or without a data file;
 // anything else keeps its old meaning.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -46,6 +48,20 @@ TEST(PlainUsage, HelpListsEverySwitchAndTheDataFile) {
                                  (bare.home() / ".local/share/quorvex/Quorvex.dat").string()),
             std::string::npos)
       << none.outputText;
+}
+
+TEST(PlainUsage, AnOutputThatCannotBeWrittenIsAnError) {
+  Scratch scratch;
+  RunOptions full;
+  full.inChild = [] {
+    int device = ::open("/dev/full", O_WRONLY);
+    if (device < 0 || dup2(device, STDOUT_FILENO) < 0) _exit(251);
+  };
+  for (const char* word : {"--version", "--help"}) {
+    RunResult result = scratch.run({word}, "", full);
+    EXPECT_EQ(result.exitCode, 101) << word;
+    EXPECT_EQ(result.errorText, "Runtime error 101: cannot write to standard output\n") << word;
+  }
 }
 
 TEST(PlainUsage, OtherWordsAndPositionsKeepTheirMeaning) {
