@@ -120,16 +120,17 @@ std::string checkBpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t larg
 }
 
 std::string applyBpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
-                          std::vector<uint8_t>& target) {
+                          std::span<uint8_t> target) {
   if (source.size() != checked.sourceSize)
     return "The source has " + std::to_string(source.size()) + " bytes, the patch needs " +
            std::to_string(checked.sourceSize);
-  std::vector<uint8_t> made(static_cast<size_t>(checked.targetSize));
+  if (target.size() != checked.targetSize)
+    return "The target has room for " + std::to_string(target.size()) + " bytes, the patch makes " +
+           std::to_string(checked.targetSize);
   CheckedPatch walked = checked;
-  std::string problem = walkActions(patch, walked, source.data(), made.data());
+  std::string problem = walkActions(patch, walked, source.data(), target.data());
   if (!problem.empty()) return problem;
-  const uint32_t crc = crc32Of(made);
+  const uint32_t crc = crc32Of(target);
   if (crc != checked.targetCrc) return targetCrcMessage(crc, checked.targetCrc);
-  target = std::move(made);
   return "";
 }

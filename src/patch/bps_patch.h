@@ -14,8 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "patch/patch_format.h"
 
@@ -29,10 +29,11 @@ std::string checkBpsPatch(PatchBytes patch, CheckedPatch& checked,
 
 // Makes the target from `source`, which must have the stated size (its
 // CRC32 is the caller's to compare, since the caller may try other forms of
-// the file), and checks the target's CRC32. "" and the target, or a
-// one-line message.
+// the file), into `target`, which must have the target's size, and checks
+// the target's CRC32. "" when the target is made, else a one-line message
+// (and `target` holds no result).
 std::string applyBpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
-                          std::vector<uint8_t>& target);
+                          std::span<uint8_t> target);
 
 // True when the patch bytes begin with "BPS1".
 bool isBpsPatch(PatchBytes patch);

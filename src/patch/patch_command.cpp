@@ -13,6 +13,7 @@
 #include "patch/patch_format.h"
 #include "patch/source_forms.h"
 #include "patch/ups_patch.h"
+#include "platform/bulk_buffer.h"
 #include "platform/console.h"
 #include "platform/error_numbers.h"
 #include "platform/file_replacement.h"
@@ -76,69 +77,98 @@ Bytes readWholePatch(File& patch) {
   }
 }
 
-Bytes readWholeTarget(File& target) {
-  Bytes bytes(static_cast<size_t>(fileSize(target)));
-  if (!bytes.empty()) readAt(target, 0, bytes.data(), bytes.size());
-  return bytes;
+// A buffer for a whole file or result; a run without the memory for it is
+// refused, and the file is left as it was.
+BulkBuffer bufferFor(uint64_t size) {
+  BulkBuffer buffer(static_cast<size_t>(size));
+  if (!buffer.ok()) refuse("Not enough memory to patch " + std::to_string(size) + " bytes");
+  return buffer;
 }
 
-// What became of the write: in place, when the directory takes no new file.
-struct WriteOutcome {
+BulkBuffer readWholeTarget(File& target) {
+  BulkBuffer buffer = bufferFor(static_cast<uint64_t>(fileSize(target)));
+  if (buffer.size() > 0) readAt(target, 0, buffer.data(), buffer.size());
+  return buffer;
+}
+
+// Where the result goes: a temporary beside the target that replaces it in
+// one step when complete; or, where the target's directory takes no new
+// file, the target itself, once the result's size is reserved for it.
+struct ResultWriter {
+  FileReplacement replacement;
   bool inPlace = false;
 };
 
-// The result replaces the target in one step; or, where the directory
-// refuses the replacement's temporary, is written over it once its size is
-// reserved. A failure ends the run with the runtime error report.
-WriteOutcome writeResult(File& target, const Bytes& result) {
+[[noreturn]] void resultNotWritten(ResultWriter& writer, int error, const char* verb = "write") {
   const std::string& name = run.imageFileName;
-  FileReplacement replacement;
-  int error = replacement.tryBegin(name);
-  if (error == 0) {
-    error = tryWriteAll(replacement.file(), result.data(), result.size());
-    if (error == 0)
-      error = replacement.tryCommit();  // on a failure the temporary is gone
-    else
-      replacement.abandon();
-    if (error != 0) {
-      endLine();
-      writeRedLine(name + " could not be written: it is unchanged");
-      runtimeError(error, "cannot write " + name);
-    }
-    return {};
+  moveCursor(1, 6);
+  if (writer.inPlace) {
+    writeRedLine(name + " could not be written in place: it may be damaged");
+  } else {
+    writer.replacement.abandon();
+    writeRedLine(name + " could not be written: it is unchanged");
   }
-  if (!replacementRefusedByDirectory(name)) runtimeError(error, "cannot create " + name);
+  runtimeError(error, std::string("cannot ") + verb + " " + name);
+}
 
-  error = tryReserveFileSize(target, static_cast<int64_t>(result.size()));
+void startResult(ResultWriter& writer, File& target, uint64_t size) {
+  const std::string& name = run.imageFileName;
+  int error = writer.replacement.tryBegin(name);
+  if (error == 0) return;
+  if (!replacementRefusedByDirectory(name)) runtimeError(error, "cannot create " + name);
+  writer.inPlace = true;
+  error = tryReserveFileSize(target, static_cast<int64_t>(size));
   if (error != 0) {
-    endLine();
+    moveCursor(1, 6);
     writeRedLine("No room to write " + name + " in place: it is unchanged");
     runtimeError(error, "cannot write " + name);
   }
+  // The last moment at which a signal leaves the file as it was.
   checkForSignal();
-  error = tryRewriteInPlace(target, result.data(), result.size());
-  if (error != 0) {
-    endLine();
-    writeRedLine(name + " could not be written in place: it may be damaged");
-    runtimeError(error, "cannot write " + name);
-  }
-  return {true};
 }
 
-// The end every patched run shares: the final pass line, the result
-// written (unless it is the file as it was), the closing line and the notes.
-[[noreturn]] void finishPatch(File& target, uint32_t passes, const Bytes* result,
-                              const std::vector<std::string>& notes) {
+// The result's bytes at `offset`: the temporary is written in order, the
+// target in place where its bytes change.
+void writeResultBytes(ResultWriter& writer, File& target, int64_t offset, const uint8_t* bytes, size_t count) {
+  File& out = writer.inPlace ? target : writer.replacement.file();
+  if (int error = trySeekFile(out, offset)) resultNotWritten(writer, error, "seek");
+  if (int error = tryWriteAll(out, bytes, count)) resultNotWritten(writer, error);
+}
+
+void finishResult(ResultWriter& writer, File& target, uint64_t size) {
+  const int error = writer.inPlace ? tryFinishInPlace(target, static_cast<int64_t>(size))
+                                   : writer.replacement.tryCommit();
+  if (error != 0) resultNotWritten(writer, error);
+}
+
+// The end every patched run shares: the final pass line, the closing line,
+// the notes.
+[[noreturn]] void finishPatch(File& target, uint32_t passes, bool inPlace, const std::vector<std::string>& notes) {
   writePassLine(passes);
-  WriteOutcome outcome;
-  if (result) outcome = writeResult(target, *result);
   closeFile(target);
   endLine();
   writeLine("PATCH Completed.....");
   for (const std::string& note : notes) writeLine(note);
-  if (outcome.inPlace)
-    writeLine("The directory takes no new file: " + run.imageFileName + " was written in place");
+  if (inPlace) writeLine("The directory takes no new file: " + run.imageFileName + " was written in place");
   endRun(1);
+}
+
+// The target's bytes from `from` to `to` into the temporary as they are
+// (zero past the old end, where a record beyond it grew the file).
+void copyStretch(ResultWriter& writer, File& target, int64_t from, int64_t to, int64_t oldLength,
+                 std::vector<uint8_t>& buffer) {
+  for (int64_t at = from; at < to;) {
+    const auto count = static_cast<size_t>(std::min<int64_t>(to - at, static_cast<int64_t>(buffer.size())));
+    size_t held = 0;
+    if (at < oldLength) {
+      held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), oldLength - at));
+      readAt(target, at, buffer.data(), held);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin() + static_cast<std::ptrdiff_t>(count),
+              uint8_t{0});
+    writeResultBytes(writer, target, at, buffer.data(), count);
+    at += static_cast<int64_t>(count);
+  }
 }
 
 [[noreturn]] void applyIps(File& target, const Bytes& patch, const std::string& patchName) {
@@ -150,27 +180,50 @@ WriteOutcome writeResult(File& target, const Bytes& result) {
   // 3, 4. The records, one pass each; the end marker shows one more.
   writeLine("Valid Patch File");
   writeLine("Patching File............");
-  Bytes bytes = readWholeTarget(target);
-  const size_t oldLength = bytes.size();
-  const uint64_t recordsEnd = plan.windows.empty() ? 0 : static_cast<uint64_t>(plan.windows.back().end);
-  // A record past the end grows the file; the bytes of the gap hold zero.
-  bytes.resize(std::max<size_t>(oldLength, recordsEnd), 0);
-  bool changed = bytes.size() != oldLength;
+  const int64_t oldLength = fileSize(target);
+  const int64_t recordsEnd = plan.windows.empty() ? 0 : plan.windows.back().end;
+  const auto resultLength = static_cast<int64_t>(
+      ipsResultLength(static_cast<uint64_t>(std::max(oldLength, recordsEnd)), static_cast<uint64_t>(recordsEnd), ending));
+
+  // The result is written a window at a time, in order: the stretches no
+  // record touches as they are, the windows patched. Memory stays the
+  // patch, its plan and one window.
+  ResultWriter writer;
+  startResult(writer, target, static_cast<uint64_t>(resultLength));
+  std::vector<uint8_t> buffer(static_cast<size_t>(ipsWindowSize));
+  bool changed = resultLength != oldLength;
   uint32_t pass = plan.emptyRecords;
+  int64_t position = 0;
   for (const IpsWindow& window : plan.windows) {
-    uint8_t* at = bytes.data() + window.start;
-    if (!changed) changed = windowChanges(patch, plan, window, at);
-    patchWindow(patch, plan, window, at);
+    if (!writer.inPlace) copyStretch(writer, target, position, window.start, oldLength, buffer);
+    const auto size = static_cast<size_t>(window.end - window.start);
+    size_t held = 0;
+    if (window.start < oldLength) {
+      held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), oldLength - window.start));
+      readAt(target, window.start, buffer.data(), held);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin() + static_cast<std::ptrdiff_t>(size),
+              uint8_t{0});
+    const bool windowChanged = (writer.inPlace || !changed) ? windowChanges(patch, plan, window, buffer.data()) : true;
+    changed = changed || windowChanged;
+    patchWindow(patch, plan, window, buffer.data());
+    if (!writer.inPlace || windowChanged) writeResultBytes(writer, target, window.start, buffer.data(), size);
+    position = window.end;
     pass += window.recordsEnding;
     if (frameDue()) writePassLine(pass);
   }
-  bytes.resize(ipsResultLength(bytes.size(), recordsEnd, ending));
-  changed = changed || bytes.size() != oldLength;
+  if (!writer.inPlace) copyStretch(writer, target, position, resultLength, oldLength, buffer);
+  writePassLine(pass + 1);
+  // A result that is the file as it was is not written.
+  if (changed)
+    finishResult(writer, target, static_cast<uint64_t>(resultLength));
+  else if (!writer.inPlace)
+    writer.replacement.abandon();
 
   std::vector<std::string> notes;
   if (ending.ignoredBytes > 0)
     notes.push_back(std::to_string(ending.ignoredBytes) + " bytes after the end marker were ignored");
-  finishPatch(target, pass + 1, changed ? &bytes : nullptr, notes);
+  finishPatch(target, pass + 1, writer.inPlace && changed, notes);
 }
 
 std::string formLine(SourceForm form) {
@@ -196,28 +249,38 @@ enum class Format { bps, ups };
 
   writeLine("Valid Patch File");
   writeLine("Patching File............");
-  const Bytes bytes = readWholeTarget(target);
-  const SourceMatch match = matchSource(bytes, checked.sourceSize, checked.sourceCrc);
+  const BulkBuffer file = readWholeTarget(target);
+  const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
   if (!match.found) {
     writeRedLine("This is not the file the patch was made for: it is unchanged");
     refuse("Expected CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) +
-           " bytes; found CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(bytes.size()) + " bytes");
+           " bytes; found CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
   }
   if (match.form != SourceForm::asItIs) writeLine(formLine(match.form));
 
-  const PatchBytes source = std::span(bytes).subspan(match.start, match.length);
-  Bytes made;
+  // What stood before the source (a header) stays in front of the result.
+  const BulkBuffer result = bufferFor(match.start + checked.targetSize);
+  std::copy_n(file.data(), match.start, result.data());
+  const PatchBytes source = file.span().subspan(match.start, match.length);
+  const std::span<uint8_t> made = result.span().subspan(match.start);
   problem = format == Format::bps ? applyBpsPatch(patch, checked, source, made)
                                   : applyUpsPatch(patch, checked, source, made);
   if (!problem.empty()) {
     writeRedLine(problem);
     refuse(run.imageFileName + " is unchanged");
   }
-  // What stood before the source (a header) stays in front of the result.
-  Bytes result(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(match.start));
-  result.insert(result.end(), made.begin(), made.end());
-  const bool changed = result != bytes;
-  finishPatch(target, checked.steps + 1, changed ? &result : nullptr, {});
+
+  // Different CRC32s are different bytes; equal ones are compared to be sure.
+  const bool changed = result.size() != file.size() ||
+                       (match.form == SourceForm::asItIs && checked.targetCrc != match.fileCrc) ||
+                       std::memcmp(result.data(), file.data(), file.size()) != 0;
+  ResultWriter writer;
+  if (changed) {
+    startResult(writer, target, result.size());
+    writeResultBytes(writer, target, 0, result.data(), result.size());
+    finishResult(writer, target, result.size());
+  }
+  finishPatch(target, checked.steps + 1, writer.inPlace, {});
 }
 }  // namespace
 

@@ -69,17 +69,21 @@ std::string checkUpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t larg
 }
 
 std::string applyUpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
-                          std::vector<uint8_t>& target) {
+                          std::span<uint8_t> target) {
   if (source.size() != checked.sourceSize)
     return "The source has " + std::to_string(source.size()) + " bytes, the patch needs " +
            std::to_string(checked.sourceSize);
-  std::vector<uint8_t> made(static_cast<size_t>(checked.targetSize), 0);
-  std::copy_n(source.begin(), std::min<uint64_t>(source.size(), made.size()), made.begin());
+  if (target.size() != checked.targetSize)
+    return "The target has room for " + std::to_string(target.size()) + " bytes, the patch makes " +
+           std::to_string(checked.targetSize);
+  // The source's bytes, zero past its end; the hunks change them.
+  const size_t kept = static_cast<size_t>(std::min<uint64_t>(source.size(), target.size()));
+  std::copy_n(source.begin(), kept, target.begin());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), uint8_t{0});
   CheckedPatch walked = checked;
-  std::string problem = walkHunks(patch, walked, made.data());
+  std::string problem = walkHunks(patch, walked, target.data());
   if (!problem.empty()) return problem;
-  const uint32_t crc = crc32Of(made);
+  const uint32_t crc = crc32Of(target);
   if (crc != checked.targetCrc) return targetCrcMessage(crc, checked.targetCrc);
-  target = std::move(made);
   return "";
 }

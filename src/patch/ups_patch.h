@@ -9,8 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "patch/patch_format.h"
 
@@ -21,9 +21,11 @@ std::string checkUpsPatch(PatchBytes patch, CheckedPatch& checked,
                           uint64_t largestTarget = largestPatchTarget);
 
 // Makes the target from `source`, which must have the stated size (its
-// CRC32 is the caller's to compare), and checks the target's CRC32.
+// CRC32 is the caller's to compare), into `target`, which must have the
+// target's size, and checks the target's CRC32. "" when the target is made,
+// else a one-line message (and `target` holds no result).
 std::string applyUpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
-                          std::vector<uint8_t>& target);
+                          std::span<uint8_t> target);
 
 // True when the patch bytes begin with "UPS1".
 bool isUpsPatch(PatchBytes patch);

@@ -7,7 +7,8 @@
 //
 //   if (replacementRefusedByDirectory(name)) {
 //     if (tryReserveFileSize(file, size) != 0) ...  // say so; the file is as it was
-//     if (tryRewriteInPlace(file, bytes, size) != 0) ...
+//     ... the new bytes written with the usual file operations ...
+//     if (tryFinishInPlace(file, size) != 0) ...
 //   }
 #pragma once
 
@@ -26,6 +27,6 @@ bool replacementRefusedByDirectory(std::string_view name);
 // its old size and bytes.
 int tryReserveFileSize(File& file, int64_t size);
 
-// Writes `size` bytes over the file from its first byte, cuts it to that
-// length and puts it on the disk. 0, or the error number.
-int tryRewriteInPlace(File& file, const void* bytes, size_t size);
+// After the new bytes are written: cuts the file to `size` and puts it on
+// the disk. 0, or the error number.
+int tryFinishInPlace(File& file, int64_t size);

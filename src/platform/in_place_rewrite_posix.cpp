@@ -35,9 +35,8 @@ int tryReserveFileSize(File& file, int64_t size) {
   return error == ENOSPC || error == EFBIG ? ioError::writeFault : errorNumberOfErrno(error);
 }
 
-int tryRewriteInPlace(File& file, const void* bytes, size_t size) {
-  if (int error = trySeekFile(file, 0)) return error;
-  if (int error = tryWriteAll(file, bytes, size)) return error;
+int tryFinishInPlace(File& file, int64_t size) {
+  if (!file.isOpen() || file.isStream()) return ioError::fileNotOpen;
   int error = 0;
   while (ftruncate(file.descriptor(), static_cast<off_t>(size)) != 0) {
     if (errno == EINTR) continue;

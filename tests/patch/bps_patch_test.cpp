@@ -35,7 +35,10 @@ Bytes slice(const Bytes& bytes, size_t start, size_t length) {
 std::string apply(const Bytes& patch, const Bytes& source, Bytes& target, uint32_t* steps = nullptr) {
   CheckedPatch checked;
   std::string problem = checkBpsPatch(patch, checked);
-  if (problem.empty()) problem = applyBpsPatch(patch, checked, source, target);
+  if (problem.empty()) {
+    target.assign(static_cast<size_t>(checked.targetSize), 0xEE);
+    problem = applyBpsPatch(patch, checked, source, target);
+  }
   if (steps) *steps = checked.steps;
   return problem;
 }
@@ -182,11 +185,13 @@ TEST(BpsPatch, WrongSourceOrTargetIsRefusedWhenApplied) {
   const Bytes patch = bpsPatchOf(source, changed, {{sourceRead, 60}, {targetRead, 4, 0, {9, 9, 9, 9}}});
   CheckedPatch checked;
   ASSERT_EQ(checkBpsPatch(patch, checked), "");
-  Bytes target = {1};
+  Bytes target(64);
   EXPECT_EQ(applyBpsPatch(patch, checked, slice(source, 0, 63), target),
             "The source has 63 bytes, the patch needs 64");
+  Bytes small(63);
+  EXPECT_EQ(applyBpsPatch(patch, checked, source, small), "The target has room for 63 bytes, the patch makes 64");
   // A source of the right size but other bytes makes another target: its
-  // CRC32 is refused, and nothing is handed back.
+  // CRC32 is refused.
   Bytes other = source;
   other[0] ^= 0xFF;
   Bytes wrong = changed;
@@ -194,6 +199,5 @@ TEST(BpsPatch, WrongSourceOrTargetIsRefusedWhenApplied) {
   EXPECT_EQ(applyBpsPatch(patch, checked, other, target),
             "The patched file's CRC32 is " + crcText(crcOf(wrong)) + ", the patch expects " +
                 crcText(crcOf(changed)));
-  EXPECT_EQ(target, Bytes{1});
 }
 }  // namespace

@@ -24,7 +24,10 @@ Bytes pattern(size_t size, int seed = 0) {
 std::string apply(const Bytes& patch, const Bytes& source, Bytes& target, uint32_t* steps = nullptr) {
   CheckedPatch checked;
   std::string problem = checkUpsPatch(patch, checked);
-  if (problem.empty()) problem = applyUpsPatch(patch, checked, source, target);
+  if (problem.empty()) {
+    target.assign(static_cast<size_t>(checked.targetSize), 0xEE);
+    problem = applyUpsPatch(patch, checked, source, target);
+  }
   if (steps) *steps = checked.steps;
   return problem;
 }
@@ -131,8 +134,10 @@ TEST(UpsPatch, WrongSourceOrTargetIsRefusedWhenApplied) {
   const Bytes patch = upsPatchOf(source, changed);
   CheckedPatch checked;
   ASSERT_EQ(checkUpsPatch(patch, checked), "");
-  Bytes target = {1};
+  Bytes target(40);
   EXPECT_EQ(applyUpsPatch(patch, checked, Bytes(41, 0), target), "The source has 41 bytes, the patch needs 40");
+  Bytes large(41);
+  EXPECT_EQ(applyUpsPatch(patch, checked, source, large), "The target has room for 41 bytes, the patch makes 40");
   Bytes other = source;
   other[30] ^= 1;
   Bytes wrong = changed;
@@ -140,6 +145,5 @@ TEST(UpsPatch, WrongSourceOrTargetIsRefusedWhenApplied) {
   EXPECT_EQ(applyUpsPatch(patch, checked, other, target),
             "The patched file's CRC32 is " + crcText(crcOf(wrong)) + ", the patch expects " +
                 crcText(crcOf(changed)));
-  EXPECT_EQ(target, Bytes{1});
 }
 }  // namespace
