@@ -63,7 +63,7 @@ Bytes readWholePatch(File& patch) {
       refuse("The patch is too large: " + std::to_string(size) + " bytes, at most " +
              std::to_string(largestPatchTarget));
     bytes.resize(static_cast<size_t>(size));
-    readAt(patch, 0, bytes.data(), bytes.size());
+    if (!bytes.empty()) readAt(patch, 0, bytes.data(), bytes.size());
     return bytes;
   }
   for (;;) {
@@ -249,6 +249,10 @@ enum class Format { bps, ups };
 
   writeLine("Valid Patch File");
   writeLine("Patching File............");
+  // The file and the result are held in memory, up to the same limit.
+  if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
+    refuse(run.imageFileName + " is too large for this patch: more than " + std::to_string(largestPatchTarget) +
+           " bytes");
   const BulkBuffer file = readWholeTarget(target);
   const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
   if (!match.found) {
@@ -295,9 +299,6 @@ void applyPatch() {
   // 1. The target for reading and writing, then the patch for reading only.
   File target;
   openFile(target, run.imageFileName, OpenMode::readWrite);
-  if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
-    refuse(run.imageFileName + " is too large to patch: more than " + std::to_string(largestPatchTarget) +
-           " bytes");
   File patchFile;
   if (run.patchFileName.empty()) {
     // Nobody types a patch at a terminal: no patch was named.
