@@ -36,6 +36,20 @@ void writeRedLine(std::string_view text) {
   setTextColor(startupColor);
 }
 
+// Whether the file has taken the result yet, for the line that a signal
+// ending the run leaves on the screen. Until the result replaces the file,
+// an end by a signal leaves the file as it was (its temporary is removed).
+bool patchUnderWay = false;
+bool filePatched = false;
+
+void tellInterruption(int exitCode) {
+  if (!patchUnderWay || exitCode <= 128) return;
+  patchUnderWay = false;
+  if (filePatched) return;
+  moveCursor(1, 6);
+  writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
+}
+
 // A refusal: the file is not touched and the run ends as an orderly one.
 [[noreturn]] void refuse(std::string_view text) {
   writeRedLine(text);
@@ -139,6 +153,7 @@ void finishResult(ResultWriter& writer, File& target, uint64_t size) {
   const int error = writer.inPlace ? tryFinishInPlace(target, static_cast<int64_t>(size))
                                    : writer.replacement.tryCommit();
   if (error != 0) resultNotWritten(writer, error);
+  filePatched = true;
 }
 
 // The end every patched run shares: the final pass line, the closing line,
@@ -210,7 +225,9 @@ void copyStretch(ResultWriter& writer, File& target, int64_t from, int64_t to, i
     if (!writer.inPlace || windowChanged) writeResultBytes(writer, target, window.start, buffer.data(), size);
     position = window.end;
     pass += window.recordsEnding;
-    if (frameDue()) writePassLine(pass);
+    // Drawing is where a signal ends the run: not while the file itself is
+    // being written, which must be finished once begun.
+    if (!writer.inPlace && frameDue()) writePassLine(pass);
   }
   if (!writer.inPlace) copyStretch(writer, target, position, resultLength, oldLength, buffer);
   writePassLine(pass + 1);
@@ -296,9 +313,14 @@ void showPatchUsage() {
 }
 
 void applyPatch() {
+  patchUnderWay = true;
+  filePatched = false;
+  atRunEnd(tellInterruption);
   // 1. The target for reading and writing, then the patch for reading only.
   File target;
   openFile(target, run.imageFileName, OpenMode::readWrite);
+  // A device or a pipe has no content that a result could replace.
+  if (!isRegularFile(target)) refuse(run.imageFileName + " is not a regular file: it is unchanged");
   File patchFile;
   if (run.patchFileName.empty()) {
     // Nobody types a patch at a terminal: no patch was named.
@@ -306,8 +328,8 @@ void applyPatch() {
     tryOpenStandardInput(patchFile);
   } else {
     openFile(patchFile, run.patchFileName, OpenMode::readOnly);
-    if (isSameFile(run.patchFileName, target)) refuse("The patch and the file to patch are the same file");
   }
+  if (isSameFile(run.imageFileName, patchFile)) refuse("The patch and the file to patch are the same file");
   const Bytes patch = readWholePatch(patchFile);
   const std::string patchName = patchFile.name();
   closeFile(patchFile);

@@ -6,6 +6,7 @@
 #include "patch/patch_command.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "patch/patch_format.h"
+#include "platform/terminal.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/patch_builders.h"
@@ -280,14 +282,67 @@ TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
     expectKept(scratch, "GAME.NES", kept);
   }
 
-  // A patch named as its own target, under another spelling of its name.
+  // A patch named as its own target, under another spelling of its name,
+  // or given as its own target on standard input.
   Scratch scratch;
   scratch.write("FIX.BPS", bps);
   const Kept kept = keep(scratch, "FIX.BPS");
-  RunResult result = scratch.run({"p", "FIX.BPS", "fix.bps"});
+  RunOptions ownInput;
+  ownInput.standardInput = scratch.path("FIX.BPS");
+  for (RunResult result : {scratch.run({"p", "FIX.BPS", "fix.bps"}), scratch.run({"p", "FIX.BPS"}, "", ownInput)}) {
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.lines()[0], "The patch and the file to patch are the same file");
+    expectKept(scratch, "FIX.BPS", kept);
+  }
+}
+
+// A device or a pipe named as the file has no content a result could
+// replace: it is refused, and stays what it was.
+TEST(PatchCommand, TargetThatIsNoRegularFileIsRefused) {
+  Scratch scratch;
+  scratch.write("FIX.IPS", ipsPatchOf(Bytes(4, 1), Bytes(4, 2)));
+  ASSERT_EQ(mkfifo(scratch.path("PIPE.NES").c_str(), 0600), 0);
+  RunResult result = scratch.run({"p", "PIPE.NES", "FIX.IPS"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.lines()[0], "The patch and the file to patch are the same file");
-  expectKept(scratch, "FIX.BPS", kept);
+  EXPECT_EQ(result.lines()[0], "PIPE.NES is not a regular file: it is unchanged");
+  EXPECT_EQ(result.foregroundAt(1, 1), 4);
+  EXPECT_TRUE(fs::is_fifo(scratch.path("PIPE.NES")));
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", "PIPE.NES", "Quorvex.dat"}));
+}
+
+// A signal that ends the run before the result has replaced the file: the
+// file as it was, no temporary, and a line that says so.
+TEST(PatchCommand, SignalLeavesTheFileAsItWasAndSaysSo) {
+  const Bytes source = rom(4096);
+  const Bytes target = concat({source, rom(300000, 8)});
+  const Bytes patch = linearBpsPatch(source, target);
+  Scratch scratch;
+  scratch.write("GAME.NES", source);
+  const Kept kept = keep(scratch, "GAME.NES");
+  // The patch arrives on a pipe, and the signal comes while the run reads
+  // it. The test mode leaves the signals alone; the program's own handling
+  // of them is put in place first.
+  RunOptions signalled;
+  signalled.inChild = [&patch] {
+    startTerminal();
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0) _exit(253);
+    close(ends[0]);
+    std::thread([&patch, in = ends[1]] {
+      const size_t half = patch.size() / 2;
+      if (write(in, patch.data(), half) != static_cast<ssize_t>(half)) _exit(253);
+      kill(getpid(), SIGTERM);
+      if (write(in, patch.data() + half, patch.size() - half) != static_cast<ssize_t>(patch.size() - half)) _exit(253);
+      close(in);
+    }).detach();
+  };
+  RunResult result = scratch.run({"p", "GAME.NES"}, "", signalled);
+  ASSERT_NE(result.exitCode, 253);
+  EXPECT_EQ(result.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(result.lines()[5], "Interrupted: GAME.NES is unchanged");
+  EXPECT_EQ(result.foregroundAt(1, 6), 4);
+  expectKept(scratch, "GAME.NES", kept);
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.NES", "Quorvex.dat"}));
 }
 
 // Mounts a small memory file system on `directory` for the life of the
