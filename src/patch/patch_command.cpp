@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/error_numbers.h"
 #include "platform/file_replacement.h"
+#include "platform/file_view.h"
 #include "platform/files.h"
 #include "platform/in_place_rewrite.h"
 #include "platform/run_end.h"
@@ -99,11 +100,6 @@ BulkBuffer bufferFor(uint64_t size) {
   return buffer;
 }
 
-BulkBuffer readWholeTarget(File& target) {
-  BulkBuffer buffer = bufferFor(static_cast<uint64_t>(fileSize(target)));
-  if (buffer.size() > 0) readAt(target, 0, buffer.data(), buffer.size());
-  return buffer;
-}
 
 // Where the result goes: a temporary beside the target that replaces it in
 // one step when complete; or, where the target's directory takes no new
@@ -270,7 +266,9 @@ enum class Format { bps, ups };
   if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
     refuse(run.imageFileName + " is too large for this patch: more than " + std::to_string(largestPatchTarget) +
            " bytes");
-  const BulkBuffer file = readWholeTarget(target);
+  // The file is read where the system holds it, not copied.
+  FileView file;
+  if (int error = tryViewWholeFile(target, file)) runtimeError(error, "cannot read " + run.imageFileName);
   const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
   if (!match.found) {
     writeRedLine("This is not the file the patch was made for: it is unchanged");
@@ -286,6 +284,9 @@ enum class Format { bps, ups };
   const std::span<uint8_t> made = result.span().subspan(match.start);
   problem = format == Format::bps ? applyBpsPatch(patch, checked, source, made)
                                   : applyUpsPatch(patch, checked, source, made);
+  // The file could not be read whole (another program cut it short while
+  // it was read): the result is not trusted.
+  if (!file.complete()) runtimeError(ioError::readFault, "cannot read " + run.imageFileName);
   if (!problem.empty()) {
     writeRedLine(problem);
     refuse(run.imageFileName + " is unchanged");
