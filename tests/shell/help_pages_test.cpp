@@ -137,7 +137,7 @@ const std::vector<PageLine>& pageLines() {
       {'Z', 12, "          extension individually.                                             "},
       {'U', 3, "FUNCTION: Quickly unzips all the specified roms in the current directory"},
       {'U', 5, "  METHOD: This function uses PKUNZIP.EXE, (will be searched for on drive C:)  "},
-      {'U', 6, "          to unzip (*.ZIP) in the current directory.                          "},
+      {'U', 6, "          or else unzip on the PATH, to unzip (*.ZIP) in the current directory"},
       {'U', 10, " EXAMPLE: Quorvex u *.ZIP"},
       {'U', 11, "          This will launch pkunzip and decompress all files within the same   "},
       {'U', 12, "          directory                                                           "},
