@@ -6,7 +6,7 @@ run does its work, then runs each case several times alternating with its
 baseline (after one untimed run of each), and prints the medians, their
 ratio, the peak memory of each and whether the goals hold.
 
-Usage: bench/compare.py [--quick] [--runs N] [--build DIR] [--cases listing,search,ips,startup]
+Usage: bench/compare.py [--quick] [--runs N] [--build DIR] [--cases listing,search,ips,bps,startup]
 """
 import argparse
 import os
@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA_FILE = None
@@ -52,15 +53,41 @@ def peak_kib(command, cwd, env=None):
     return None
 
 
-def compare(name, ours, baseline, cwd, runs, env=None):
-    """One untimed run of each, then `runs` alternating timed runs; a result row."""
-    timed(ours, cwd, env)
-    timed(baseline, cwd, env)
+def compare(name, ours, baseline, cwd, runs, env=None, setup=None):
+    """One untimed run of each, then `runs` alternating timed runs; a result row.
+    `setup`, when given, runs untimed before every run of either command."""
+    def run(command):
+        if setup:
+            setup()
+        return timed(command, cwd, env)
+
+    run(ours)
+    run(baseline)
     ours_times, base_times = [], []
     for _ in range(runs):
-        ours_times.append(timed(ours, cwd, env))
-        base_times.append(timed(baseline, cwd, env))
-    return row_of(name, ours_times, base_times, peak_kib(ours, cwd, env), peak_kib(baseline, cwd, env))
+        ours_times.append(run(ours))
+        base_times.append(run(baseline))
+    if setup:
+        setup()
+    ours_kib = peak_kib(ours, cwd, env)
+    if setup:
+        setup()
+    return row_of(name, ours_times, base_times, ours_kib, peak_kib(baseline, cwd, env))
+
+
+def restorer(path, content):
+    """A setup step: `path` holds `content` again, and nothing is left for the
+    disk to write while the next run is timed."""
+    def restore():
+        with open(path, "wb") as out:
+            out.write(content)
+        os.sync()
+    return restore
+
+
+# The plain whole-file floor of a patch that replaces its target: a copy of
+# the target, and the copy put on the disk.
+COPY_AND_SYNC = ["sh", "-c", "cp TARGET.BIN COPY.BIN && sync COPY.BIN"]
 
 
 def row_of(name, ours_times, base_times, ours_kib=None, base_kib=None):
@@ -131,6 +158,58 @@ def make_patch(base, target_size, records):
     return target, patch, bytes(expected)
 
 
+def bps_number(value):
+    out = bytearray()
+    while True:
+        low = value & 0x7F
+        value >>= 7
+        if value == 0:
+            out.append(0x80 | low)
+            return bytes(out)
+        out.append(low)
+        value -= 1
+
+
+def make_bps_patch(base, target_size):
+    """A 4 MiB source and a BPS patch as a translation makes one: the source
+    kept in long runs, new bytes written in, blocks of the source moved.
+    Returns the paths and the bytes the target must hold."""
+    rng = random.Random(13)
+    source = rng.randbytes(target_size)
+    target = bytearray()
+    actions = []
+    source_position = 0
+    while len(target) < target_size:
+        left = target_size - len(target)
+        kind = rng.randrange(8)
+        if kind < 5:
+            length = min(left, rng.randrange(1, 4097))
+            actions.append(bps_number(((length - 1) << 2) | 0))
+            target += source[len(target):len(target) + length]
+        elif kind < 7:
+            data = rng.randbytes(min(left, rng.randrange(1, 97)))
+            actions.append(bps_number(((len(data) - 1) << 2) | 1) + data)
+            target += data
+        else:
+            length = min(left, rng.randrange(1, 2049))
+            start = rng.randrange(target_size - length)
+            relative = start - source_position
+            actions.append(bps_number(((length - 1) << 2) | 2) +
+                           bps_number((abs(relative) << 1) | (1 if relative < 0 else 0)))
+            target += source[start:start + length]
+            source_position = start + length
+    body = (b"BPS1" + bps_number(len(source)) + bps_number(len(target)) + bps_number(0) +
+            b"".join(actions) + struct.pack("<II", zlib.crc32(source), zlib.crc32(bytes(target))))
+    patch = body + struct.pack("<I", zlib.crc32(body))
+    target_path = os.path.join(base, "TARGET.BIN")
+    with open(target_path, "wb") as out:
+        out.write(source)
+    patch_path = os.path.join(base, "FIX.BPS")
+    with open(patch_path, "wb") as out:
+        out.write(patch)
+    return target_path, patch_path, source, bytes(target)
+
+
 def in_terminal(command, cwd, env_extra, keep_screen=False):
     """The same command run in a real terminal (tmux, 80 x 25, no status
     line); seconds, and the screen afterwards when asked for."""
@@ -174,7 +253,7 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller data, fewer runs")
     parser.add_argument("--runs", type=int, help="timed runs per case (default 5, quick 3)")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--cases", default="listing,search,ips,startup",
+    parser.add_argument("--cases", default="listing,search,ips,bps,startup",
                         help="which cases to run, separated by commas")
     args = parser.parse_args()
     quorvex = os.path.abspath(os.path.join(args.build, "quorvex"))
@@ -248,10 +327,15 @@ def main():
             shutil.rmtree(drive)
 
         if "ips" in cases:
-            # IPS apply on a 16 MiB target against a copy of the same target.
+            # IPS apply on a 16 MiB target against a copy of the same target
+            # put on the disk: the floor of a patch that replaces its target
+            # whole. The target is as it was before every run.
             target_size = 16 * 1024 * 1024
             record_count = 20000 if args.quick else 100000
             target, patch, expected = make_patch(base, target_size, record_count)
+            with open(target, "rb") as f:
+                original = f.read()
+            restore = restorer(target, original)
             shutil.copy(DATA_FILE, base)
             ips = [quorvex, "p", "TARGET.BIN", "FIX.IPS"]
             code, _ = output_of(ips, base)
@@ -259,13 +343,33 @@ def main():
                 patched = f.read() == expected
             if check("IPS apply", code == 1 and patched):
                 row = compare("IPS apply, 16 MiB, %d records" % record_count, ips,
-                              ["cp", "TARGET.BIN", "COPY.BIN"], base, runs)
+                              COPY_AND_SYNC, base, runs, setup=restore)
                 rows.append(row)
-                goals.append(("IPS: at most 2 x cp", row["ratio"] <= 2.0))
+                goals.append(("IPS: at most 1.5 x cp and sync", row["ratio"] <= 1.5))
                 if row["ours_kib"]:
                     limit = (target_size + os.path.getsize(patch)) // 1024 + 1024
                     goals.append(("IPS memory: %d KiB (at most target + patch + 1 MiB = %d KiB)"
                                   % (row["ours_kib"], limit), row["ours_kib"] <= limit))
+            for path in (target, patch, os.path.join(base, "COPY.BIN")):
+                if os.path.exists(path):
+                    os.remove(path)
+
+        if "bps" in cases:
+            # BPS apply of a 4 MiB target against the same copy and sync.
+            target, patch, source, expected = make_bps_patch(base, 4 * 1024 * 1024)
+            restore = restorer(target, source)
+            shutil.copy(DATA_FILE, base)
+            bps = [quorvex, "p", "TARGET.BIN", "FIX.BPS"]
+            code, _ = output_of(bps, base)
+            with open(target, "rb") as f:
+                patched = f.read() == expected
+            if check("BPS apply", code == 1 and patched):
+                row = compare("BPS apply, 4 MiB", bps, COPY_AND_SYNC, base, runs, setup=restore)
+                rows.append(row)
+                goals.append(("BPS: at most 1.5 x cp and sync", row["ratio"] <= 1.5))
+            for path in (target, patch, os.path.join(base, "COPY.BIN")):
+                if os.path.exists(path):
+                    os.remove(path)
 
         if "startup" in cases:
             # Start-up: the usage screen, piped.

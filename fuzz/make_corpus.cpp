@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/patch_builders.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -215,6 +216,35 @@ int main(int argc, char** argv) {
       {"trailing", "PATCH" + ipsRecord(1, "A") + "EOF" + ipsRecord(2, "B")},
   };
   for (const auto& [name, patch] : patches) put(root / "fuzz_dispatch_p", name, joined({target, patch}));
+
+  // BPS and UPS patches from the target to a changed copy of it, grown and cut.
+  const std::vector<uint8_t> source(target.begin(), target.end());
+  std::vector<uint8_t> grown = source;
+  grown[7] ^= 0x55;
+  grown.insert(grown.end(), 40, 0x21);
+  const std::vector<uint8_t> cut(source.begin() + 20, source.end() - 30);
+  const std::vector<uint8_t> headed = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = std::nullopt});
+  std::vector<uint8_t> headedTarget = headed;
+  headedTarget.insert(headedTarget.end(), source.begin(), source.end());
+  using patch_builders::bpsPatchOf, patch_builders::linearBpsPatch, patch_builders::upsPatchOf;
+  using patch_builders::sourceCopy, patch_builders::sourceRead, patch_builders::targetCopy;
+  std::vector<uint8_t> copied(source.begin() + 20, source.begin() + 120);
+  copied.insert(copied.end(), source.begin() + 20, source.begin() + 70);
+  copied.insert(copied.end(), source.begin() + 150, source.begin() + 250);
+  const std::map<std::string, std::vector<uint8_t>> checkedPatches = {
+      {"bps-grown", linearBpsPatch(source, grown)},
+      {"bps-cut", linearBpsPatch(source, cut)},
+      {"bps-copies", bpsPatchOf(source, copied, {{sourceCopy, 100, 20}, {targetCopy, 50, 0}, {sourceRead, 100}})},
+      {"ups-grown", upsPatchOf(source, grown)},
+      {"ups-cut", upsPatchOf(source, cut)},
+  };
+  for (const auto& [name, patch] : checkedPatches) {
+    put(root / "fuzz_dispatch_p", name, joined({target, text(patch)}));
+    const Bytes reader = "\x01"s + char(source.size() >> 8) + char(source.size() & 0xFF) + target + text(patch);
+    put(root / (name.rfind("bps", 0) == 0 ? "fuzz_bps_reader" : "fuzz_ups_reader"), name, reader);
+  }
+  put(root / "fuzz_dispatch_p", "bps-headerless", joined({text(headedTarget), text(linearBpsPatch(source, grown))}));
+  put(root / "fuzz_dispatch_p", "bps-wrong-source", joined({text(grown), text(linearBpsPatch(source, grown))}));
 
   // The readers on their own.
   for (const auto& [name, patch] : patches)

@@ -1,7 +1,7 @@
 #include "app/dispatcher.h"
 
 #include "archive/batch_zip.h"
-#include "patch/ips_patcher.h"
+#include "patch/patch_command.h"
 #include "listing/rom_listing.h"
 #include "external/emulator_slot.h"
 
@@ -64,7 +64,7 @@ void dispatch(int argc, char** argv) {
   }
   if (help) showHelpPage(run.optionLetter);
   if (run.imageFileName.empty()) showUsage();
-  if (run.optionLetter == 'P') applyIpsPatch();
+  if (run.optionLetter == 'P') applyPatch();
 
   // 11, 12. The format and its block of letters.
   detectFormat();

@@ -3,45 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <string>
-#include <string_view>
-
-#include "platform/console.h"
-#include "platform/error_numbers.h"
-#include "platform/files.h"
-#include "platform/run_end.h"
-#include "shell/run_state.h"
 
 namespace {
-constexpr std::string_view patchHeader = "PATCH";
-constexpr size_t readChunk = 65536;
-
-// Adds the next piece of the patch to `bytes`: the rest of a patch file in
-// one read, or up to one chunk of standard input. False at the end of the patch.
-bool loadMorePatch(File& patch, std::vector<uint8_t>& bytes) {
-  size_t wanted = readChunk;
-  if (!patch.isStream()) {
-    int64_t size = fileSize(patch);
-    if (size > static_cast<int64_t>(bytes.size()))
-      wanted = std::max(wanted, static_cast<size_t>(size) - bytes.size());
-  }
-  size_t loaded = bytes.size();
-  bytes.resize(loaded + wanted);
-  size_t got = readSome(patch, bytes.data() + loaded, wanted);
-  bytes.resize(loaded + got);
-  return got > 0;
-}
-
-// A patch that ends before its end marker: the report a read past the end
-// of the patch gives.
-[[noreturn]] void patchEndsEarly(const File& patch) {
-  runtimeError(ioError::readFault, "cannot read " + patch.name());
-}
-
-void writePassLine(uint32_t pass) {
-  moveCursor(1, 5);
-  writeText("Pass no: " + std::to_string(pass));
-}
+constexpr size_t headerSize = 5;  // "PATCH"
 
 // The window of the target that holds `offset`.
 size_t windowOf(int64_t offset) { return static_cast<size_t>(offset / ipsWindowSize); }
@@ -53,31 +17,11 @@ constexpr size_t windowSlots = ((int64_t{1} << 24) + (int64_t{1} << 16)) / ipsWi
 template <typename Each>
 void forEachRecord(const std::vector<uint8_t>& patch, Each each) {
   IpsRecord record;
-  size_t position = patchHeader.size();
+  size_t position = headerSize;
   for (;;) {
     size_t recordStart = position;
     if (nextIpsStep(patch, position, record) != IpsStep::record) return;
     each(record, recordStart);
-  }
-}
-
-// The windows one after the other, each read, patched and written back;
-// bytes of a window past the target's old end that no record writes are the
-// gap, and hold zero. The pass line shows the records done so far whenever
-// a frame is due; the final count is written by the caller.
-void applyPlan(File& target, const std::vector<uint8_t>& patch, const IpsPlan& plan, uint32_t& pass) {
-  pass += plan.emptyRecords;
-  std::vector<uint8_t> bytes(static_cast<size_t>(ipsWindowSize));
-  for (const IpsWindow& window : plan.windows) {
-    const auto size = static_cast<size_t>(window.end - window.start);
-    seekFile(target, window.start);
-    size_t held = readSome(target, bytes.data(), size);
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(held),
-              bytes.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
-    patchWindow(patch, plan, window, bytes.data());
-    writeAt(target, window.start, bytes.data(), size);
-    pass += window.recordsEnding;
-    if (frameDue()) writePassLine(pass);
   }
 }
 }  // namespace
@@ -173,52 +117,29 @@ void patchWindow(const std::vector<uint8_t>& patch, const IpsPlan& plan, const I
   }
 }
 
-void showPatchUsage() {
-  writeLine("No options were specified");
-  writeLine("Please use the following format:");
-  writeLine("Quorvex.EXE -P TEST.NES TEST.IPS");
-  endRun(1);
+bool findIpsEndMarker(const std::vector<uint8_t>& patch, size_t& afterMarker) {
+  IpsRecord record;
+  size_t position = headerSize;
+  for (;;) {
+    IpsStep step = nextIpsStep(patch, position, record);
+    if (step == IpsStep::needMore) return false;
+    if (step == IpsStep::endMarker) {
+      afterMarker = position;
+      return true;
+    }
+  }
 }
 
-void applyIpsPatch() {
-  // 1. The target for reading and writing, the patch for reading only.
-  File target;
-  File patch;
-  openFile(target, run.imageFileName, OpenMode::readWrite);
-  if (run.patchFileName.empty())
-    tryOpenStandardInput(patch);
-  else
-    openFile(patch, run.patchFileName, OpenMode::readOnly);
-
-  // 2. The header.
-  std::vector<uint8_t> bytes;
-  while (bytes.size() < patchHeader.size()) {
-    if (!loadMorePatch(patch, bytes)) patchEndsEarly(patch);
+bool windowChanges(const std::vector<uint8_t>& patch, const IpsPlan& plan, const IpsWindow& window,
+                   const uint8_t* bytes) {
+  const IpsPiece* piece = plan.pieces.data() + window.firstPiece;
+  for (const IpsPiece* last = piece + window.pieceCount; piece != last; ++piece) {
+    const uint8_t* at = bytes + (piece->start - window.start);
+    if (piece->runLength) {
+      if (!std::all_of(at, at + piece->length, [&](uint8_t b) { return b == piece->fill; })) return true;
+    } else if (std::memcmp(at, patch.data() + piece->dataStart, piece->length) != 0) {
+      return true;
+    }
   }
-  if (!std::equal(patchHeader.begin(), patchHeader.end(), bytes.begin())) {
-    writeLine("The input patch file is invalid.....");
-    showPatchUsage();
-  }
-
-  // The whole patch, to its end marker, before the target is touched: a
-  // patch cut short must not leave a half-patched file behind.
-  IpsRecord record;
-  for (size_t position = patchHeader.size();;) {
-    IpsStep step = nextIpsStep(bytes, position, record);
-    if (step == IpsStep::endMarker) break;
-    if (step == IpsStep::needMore && !loadMorePatch(patch, bytes)) patchEndsEarly(patch);
-  }
-  closeFile(patch);
-  const IpsPlan plan = planIpsPatch(bytes);
-
-  // 3, 4. The records, one pass each; the end marker shows one more.
-  writeLine("Valid Patch File");
-  writeLine("Patching File............");
-  uint32_t pass = 0;
-  applyPlan(target, bytes, plan, pass);
-  closeFile(target);
-  writePassLine(++pass);
-  endLine();
-  writeLine("PATCH Completed.....");
-  endRun(1);
+  return false;
 }

@@ -1,4 +1,4 @@
-// Option p: applies a patch in the IPS format to any file, in place.
+// Patches in the IPS format, read and applied over bytes in memory.
 //
 // A patch is the text "PATCH", records, and the end marker "EOF" where the
 // next record's offset would stand. A record is a 3-byte target offset and a
@@ -28,10 +28,9 @@ enum class IpsStep { record, endMarker, needMore };
 // `position` stays where it was.
 IpsStep nextIpsStep(const std::vector<uint8_t>& bytes, size_t& position, IpsRecord& record);
 
-// The target is patched a window at a time: each window that records write
-// is read once, patched in memory and written back once, however many
-// records fall in it. A window small enough to stay in the processor's cache
-// keeps scattered records cheap, and memory stays one window beside the patch.
+// The target's bytes are patched a window at a time, the records grouped by
+// the window they fall in: a window small enough to stay in the processor's
+// cache keeps 100 000 scattered records cheap, however the patch orders them.
 inline constexpr int64_t ipsWindowSize = 256 * 1024;
 
 // The part of a record that falls in one window.
@@ -70,9 +69,12 @@ IpsPlan planIpsPatch(const std::vector<uint8_t>& patch);
 void patchWindow(const std::vector<uint8_t>& patch, const IpsPlan& plan, const IpsWindow& window,
                  uint8_t* bytes);
 
-// Patches the file named by argument 2 with the patch named by argument 3
-// (standard input when that is empty). The whole patch is read and checked
-// before the target is touched. Every orderly end has exit code 1.
-[[noreturn]] void applyIpsPatch();
-// The three lines of the patch command's usage; exit code 1.
-[[noreturn]] void showPatchUsage();
+// Finds the end marker of a whole patch (from the end of "PATCH"): true and
+// the offset just after it, or false when the bytes end before it.
+bool findIpsEndMarker(const std::vector<uint8_t>& patch, size_t& afterMarker);
+
+// True when writing the window's pieces would change any of `bytes` (the
+// target's bytes from window.start to window.end): a patch applied a second
+// time changes nothing, and the file need not be written again.
+bool windowChanges(const std::vector<uint8_t>& patch, const IpsPlan& plan, const IpsWindow& window,
+                   const uint8_t* bytes);

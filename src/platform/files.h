@@ -96,6 +96,10 @@ void forgetWhatFilesHold();
 // very file `file` has open: the same device and inode, whatever the names.
 bool isSameFile(std::string_view name, const File& file);
 
+// True when `file` is open on a regular file: not a device, a pipe or a
+// socket, whose bytes are no file's content that could be replaced.
+bool isRegularFile(const File& file);
+
 // For the platform's own units: `file` takes over an open descriptor, shown
 // in reports under `name`.
 void adoptDescriptor(File& file, int descriptor, std::string_view name);

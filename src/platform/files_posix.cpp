@@ -356,6 +356,11 @@ bool isSameFile(std::string_view name, const File& file) {
   return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
+bool isRegularFile(const File& file) {
+  struct stat info {};
+  return file.isOpen() && fstat(file.descriptor(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void adoptDescriptor(File& file, int descriptor, std::string_view name) {
   tryCloseFile(file);
   ++fileGeneration;

@@ -47,5 +47,12 @@ void runtimeError(int errorNumber, std::string_view what) {
 }
 
 void checkForSignal() {
-  if (int signal = pendingSignal()) endRun(128 + signal);
+  // Once a signal is being acted on, the steps of the run's end may draw
+  // (a last line on the screen) without ending the run again.
+  static bool acting = false;
+  if (acting) return;
+  if (int signal = pendingSignal()) {
+    acting = true;
+    endRun(128 + signal);
+  }
 }

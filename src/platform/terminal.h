@@ -8,6 +8,8 @@
 
 // True when standard output is a terminal (the terminal renderer is used).
 bool outputIsTerminal();
+// True when standard input is a terminal (no file or pipe was given).
+bool inputIsTerminal();
 // Columns and rows of the terminal on standard output (80 x 25 when unknown).
 void terminalSize(int& columns, int& rows);
 

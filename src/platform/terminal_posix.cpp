@@ -128,6 +128,7 @@ int readMoreBytes(int timeoutMilliseconds) {
 }  // namespace
 
 bool outputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool inputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 void terminalSize(int& columns, int& rows) {
   columns = 80;

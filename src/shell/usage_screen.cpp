@@ -34,7 +34,7 @@ constexpr UsageLine usageLines[] = {
     {15, 3, yellow, "    f       iNES      > Famicom "},
     {16, 3, yellow, "    r       Raw       > iNES    "},
     {18, 3, lightRed, "OTHER UTILITIES     "},
-    {19, 3, yellow, "    p       Apply an IPS Patch to a NES image or other file"},
+    {19, 3, yellow, "    p       Apply an IPS, BPS or UPS Patch to a NES image or other file"},
     {20, 3, yellow, "    z       Fast rom Zipper   (Zips *.NES to *.ZIP)"},
     {21, 3, yellow, "    u       Fast rom Unzipper (Unzips *.ZIP)"},
     {23, 3, yellow, "   Use -help after the options above to see detailed help"},

@@ -63,7 +63,9 @@ std::vector<uint8_t> patternFile(size_t size, int seed = 0) {
   return bytes;
 }
 
-void expectCompletedScreen(const RunResult& result, int passes) {
+// The screen of a run that patched: the lines of the patch command and,
+// after them, `note` (a line of its own, or none).
+void expectCompletedScreen(const RunResult& result, int passes, const std::string& note = "") {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorText, "");
   std::vector<std::string> lines = result.lines();
@@ -73,7 +75,8 @@ void expectCompletedScreen(const RunResult& result, int passes) {
   EXPECT_EQ(lines[3], "");
   EXPECT_EQ(lines[4], "Pass no: " + std::to_string(passes));
   EXPECT_EQ(lines[5], "PATCH Completed.....");
-  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[6], note);
+  EXPECT_EQ(lines[7], "");
   EXPECT_FALSE(result.cursorVisible());
 }
 
@@ -135,25 +138,60 @@ TEST(IpsPatcher, LongRecordChangesOnlyItsOwnBytes) {
   }
 }
 
-TEST(IpsPatcher, EmptyPatchAndBytesAfterTheEndMarker) {
+TEST(IpsPatcher, EmptyPatchLeavesTheFileAsItWas) {
   Scratch scratch;
   std::vector<uint8_t> original = patternFile(1000);
   scratch.write("GAME.NES", original);
-
+  const auto written = fs::last_write_time(scratch.path("GAME.NES"));
   scratch.write("EMPTY.IPS", bytesOf("PATCHEOF"));
   expectCompletedScreen(scratch.run({"p", "GAME.NES", "EMPTY.IPS"}), 1);
   EXPECT_EQ(scratch.read("GAME.NES"), original);
+  // A result that is the file as it was is not written again.
+  EXPECT_EQ(fs::last_write_time(scratch.path("GAME.NES")), written);
+}
 
-  // After "EOF": a whole record, then a record cut short; neither counts.
-  std::vector<uint8_t> patch = patchOf({{0, {9}}});
-  std::vector<uint8_t> tail = patchOf({{1, {8, 8}}});
-  patch.insert(patch.end(), tail.begin() + 5, tail.end() - 3);
-  for (uint8_t b : {0x00, 0x00, 0x05, 0x00}) patch.push_back(b);
-  scratch.write("TAIL.IPS", patch);
-  expectCompletedScreen(scratch.run({"p", "GAME.NES", "TAIL.IPS"}), 2);
-  std::vector<uint8_t> expected = original;
-  expected[0] = 9;
-  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+// After the end marker: exactly three bytes cut the file to their length,
+// never below the end of the records, never growing it; any other count
+// of bytes there is ignored and said so.
+TEST(IpsPatcher, TruncationAndIgnoredBytesAfterTheEndMarker) {
+  const std::vector<uint8_t> original = patternFile(40976);
+  const std::vector<TestRecord> records = {{100, {1, 2, 3}}, {200, {}, 50, 0x77}};  // the records end at 250
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> after;
+    size_t length;
+    std::string note;
+  } cases[] = {
+      {"no truncation", {}, 40976, ""},
+      {"cut to 40960 bytes", {0x00, 0xA0, 0x00}, 40960, ""},
+      {"cut below the records' end: kept to it", {0x00, 0x00, 0x10}, 250, ""},
+      {"at the file's length", {0x00, 0xA0, 0x10}, 40976, ""},
+      {"above it: no growth", {0x01, 0x00, 0x00}, 40976, ""},
+      {"two bytes", {0x00, 0x10}, 40976, "2 bytes after the end marker were ignored"},
+      {"four bytes", {0x00, 0x00, 0x10, 0x00}, 40976, "4 bytes after the end marker were ignored"},
+      // A whole record and one cut short, after the marker: neither counts.
+      {"records after the marker", {0x00, 0x00, 0x01, 0x00, 0x02, 8, 8, 0x00, 0x00, 0x05, 0x00}, 40976,
+       "11 bytes after the end marker were ignored"},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    scratch.write("GAME.NES", original);
+    std::vector<uint8_t> patch = patchOf(records);
+    patch.insert(patch.end(), c.after.begin(), c.after.end());
+    scratch.write("FIX.IPS", patch);
+    expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 3, c.note);
+    std::vector<uint8_t> expected = referenceApply(original, records);
+    expected.resize(c.length);
+    EXPECT_EQ(scratch.read("GAME.NES"), expected) << c.what;
+  }
+  // A record past the old end, then a cut below that end: the record stays.
+  Scratch scratch;
+  scratch.write("GAME.NES", original);
+  std::vector<uint8_t> patch = patchOf({{50000, {9, 9}}});
+  patch.insert(patch.end(), {0x00, 0x10, 0x00});
+  scratch.write("FIX.IPS", patch);
+  expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 2);
+  EXPECT_EQ(scratch.read("GAME.NES"), referenceApply(original, {{50000, {9, 9}}}));
 }
 
 TEST(IpsPatcher, WrongHeaderShowsTheUsageAndLeavesTheTarget) {
@@ -266,7 +304,8 @@ TEST(IpsPatcher, PatchFromStandardInput) {
   }
 
   scratch.write("GAME.NES", original);
-  scratch.writeText("CUT.IPS", "PATCH\x00\x00");
+  // Cut inside the offset of the first record.
+  scratch.write("CUT.IPS", {'P', 'A', 'T', 'C', 'H', 0x00, 0x00});
   options.standardInput = scratch.path("CUT.IPS");
   RunResult result = scratch.run({"p", "GAME.NES"}, "", options);
   EXPECT_EQ(result.exitCode, 100);

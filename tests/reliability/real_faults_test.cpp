@@ -92,7 +92,7 @@ TEST(RealFaults, ReadOnlyImageIsNeverOpenedForWriting) {
       {"s", nes, {"s", "GAME.NES"}, {1, "", notFound}},
       {"c", nes, {"c", "GAME.NES"}, {1, "", notFound}},
       {"f", nes, {"f", "GAME.NES"}, {1, "", notFound}},
-      {"p", {{"GAME.NES", image(1, 1)}, {"GAME.IPS", bytesOf("PATCH\x00\x00\x10\x00\x01XEOF")}},
+      {"p", {{"GAME.NES", image(1, 1)}, {"GAME.IPS", bytesOf(std::string("PATCH\x00\x00\x10\x00\x01XEOF", 14))}},
        {"p", "GAME.NES", "GAME.IPS"}, {5, "Runtime error 5: cannot open GAME.NES\n", ""}},
       {"l", nes, {"l"}, {5, "Runtime error 5: cannot open GAME.NES\n", "Adding GAME.NES......"}},
   };

@@ -29,6 +29,7 @@ TEST(UsageScreen, RowsCellByCell) {
       {14, "     c       FFE     < > iNES"},
       {17, ""},
       {18, " OTHER UTILITIES"},
+      {19, "     p       Apply an IPS, BPS or UPS Patch to a NES image or other file"},
       {20, "     z       Fast rom Zipper   (Zips *.NES to *.ZIP)"},
       {22, "    Data file: Quorvex.dat in the current directory"},
       {23, "    Use -help after the options above to see detailed help"},
@@ -50,7 +51,7 @@ TEST(UsageScreen, EachLineInItsColourTrailingBlanksIncluded) {
   } lines[] = {
       {3, 36, 14}, {5, 20, 12}, {6, 63, 14},  {7, 42, 14},  {8, 73, 14},  {9, 73, 14},
       {10, 75, 14}, {12, 25, 12}, {13, 32, 14}, {14, 32, 14}, {15, 32, 14}, {16, 32, 14},
-      {18, 20, 12}, {19, 59, 14}, {20, 51, 14}, {21, 44, 14}, {22, 50, 7},  {23, 57, 14},
+      {18, 20, 12}, {19, 71, 14}, {20, 51, 14}, {21, 44, 14}, {22, 50, 7},  {23, 57, 14},
   };
   for (const Line& line : lines) {
     for (int column = 3; column < 3 + line.length; ++column)

@@ -1,0 +1,348 @@
+#include "patch/patch_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patch/bps_patch.h"
+#include "patch/ips_ending.h"
+#include "patch/ips_patcher.h"
+#include "patch/patch_format.h"
+#include "patch/source_forms.h"
+#include "patch/ups_patch.h"
+#include "platform/bulk_buffer.h"
+#include "platform/console.h"
+#include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
+#include "platform/file_view.h"
+#include "platform/files.h"
+#include "platform/in_place_rewrite.h"
+#include "platform/run_end.h"
+#include "platform/terminal.h"
+#include "shell/run_state.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+constexpr int startupColor = 7;
+constexpr int red = 4;
+constexpr size_t readChunk = 65536;
+
+void writeRedLine(std::string_view text) {
+  setTextColor(red);
+  writeLine(text);
+  setTextColor(startupColor);
+}
+
+// Whether the file has taken the result yet, for the line that a signal
+// ending the run leaves on the screen. Until the result replaces the file,
+// an end by a signal leaves the file as it was (its temporary is removed).
+bool patchUnderWay = false;
+bool filePatched = false;
+
+void tellInterruption(int exitCode) {
+  if (!patchUnderWay || exitCode <= 128) return;
+  patchUnderWay = false;
+  if (filePatched) return;
+  moveCursor(1, 6);
+  writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
+}
+
+// A refusal: the file is not touched and the run ends as an orderly one.
+[[noreturn]] void refuse(std::string_view text) {
+  writeRedLine(text);
+  endRun(1);
+}
+
+// A patch that ends before its end marker: the report a read past the end
+// of the patch gives.
+[[noreturn]] void patchEndsEarly(const std::string& patchName) {
+  runtimeError(ioError::readFault, "cannot read " + patchName);
+}
+
+void writePassLine(uint32_t pass) {
+  moveCursor(1, 5);
+  writeText("Pass no: " + std::to_string(pass));
+}
+
+// The whole patch: a file in one read, standard input to its end. A patch
+// is held in memory, so one larger than any target may be is refused.
+Bytes readWholePatch(File& patch) {
+  Bytes bytes;
+  if (!patch.isStream()) {
+    const int64_t size = fileSize(patch);
+    if (static_cast<uint64_t>(size) > largestPatchTarget)
+      refuse("The patch is too large: " + std::to_string(size) + " bytes, at most " +
+             std::to_string(largestPatchTarget));
+    bytes.resize(static_cast<size_t>(size));
+    if (!bytes.empty()) readAt(patch, 0, bytes.data(), bytes.size());
+    return bytes;
+  }
+  for (;;) {
+    const size_t loaded = bytes.size();
+    if (loaded > largestPatchTarget)
+      refuse("The patch is too large: more than " + std::to_string(largestPatchTarget) + " bytes");
+    bytes.resize(loaded + readChunk);
+    const size_t got = readSome(patch, bytes.data() + loaded, readChunk);
+    bytes.resize(loaded + got);
+    if (got == 0) return bytes;
+  }
+}
+
+// A buffer for a whole file or result; a run without the memory for it is
+// refused, and the file is left as it was.
+BulkBuffer bufferFor(uint64_t size) {
+  BulkBuffer buffer(static_cast<size_t>(size));
+  if (!buffer.ok()) refuse("Not enough memory to patch " + std::to_string(size) + " bytes");
+  return buffer;
+}
+
+
+// Where the result goes: a temporary beside the target that replaces it in
+// one step when complete; or, where the target's directory takes no new
+// file, the target itself, once the result's size is reserved for it.
+struct ResultWriter {
+  FileReplacement replacement;
+  bool inPlace = false;
+};
+
+[[noreturn]] void resultNotWritten(ResultWriter& writer, int error, const char* verb = "write") {
+  const std::string& name = run.imageFileName;
+  moveCursor(1, 6);
+  if (writer.inPlace) {
+    writeRedLine(name + " could not be written in place: it may be damaged");
+  } else {
+    writer.replacement.abandon();
+    writeRedLine(name + " could not be written: it is unchanged");
+  }
+  runtimeError(error, std::string("cannot ") + verb + " " + name);
+}
+
+void startResult(ResultWriter& writer, File& target, uint64_t size) {
+  const std::string& name = run.imageFileName;
+  int error = writer.replacement.tryBegin(name);
+  if (error == 0) return;
+  if (!replacementRefusedByDirectory(name)) runtimeError(error, "cannot create " + name);
+  writer.inPlace = true;
+  error = tryReserveFileSize(target, static_cast<int64_t>(size));
+  if (error != 0) {
+    moveCursor(1, 6);
+    writeRedLine("No room to write " + name + " in place: it is unchanged");
+    runtimeError(error, "cannot write " + name);
+  }
+  // The last moment at which a signal leaves the file as it was.
+  checkForSignal();
+}
+
+// The result's bytes at `offset`: the temporary is written in order, the
+// target in place where its bytes change.
+void writeResultBytes(ResultWriter& writer, File& target, int64_t offset, const uint8_t* bytes, size_t count) {
+  File& out = writer.inPlace ? target : writer.replacement.file();
+  if (int error = trySeekFile(out, offset)) resultNotWritten(writer, error, "seek");
+  if (int error = tryWriteAll(out, bytes, count)) resultNotWritten(writer, error);
+}
+
+void finishResult(ResultWriter& writer, File& target, uint64_t size) {
+  const int error = writer.inPlace ? tryFinishInPlace(target, static_cast<int64_t>(size))
+                                   : writer.replacement.tryCommit();
+  if (error != 0) resultNotWritten(writer, error);
+  filePatched = true;
+}
+
+// The end every patched run shares: the final pass line, the closing line,
+// the notes.
+[[noreturn]] void finishPatch(File& target, uint32_t passes, bool inPlace, const std::vector<std::string>& notes) {
+  writePassLine(passes);
+  closeFile(target);
+  endLine();
+  writeLine("PATCH Completed.....");
+  for (const std::string& note : notes) writeLine(note);
+  if (inPlace) writeLine("The directory takes no new file: " + run.imageFileName + " was written in place");
+  endRun(1);
+}
+
+// The target's bytes from `from` to `to` into the temporary as they are
+// (zero past the old end, where a record beyond it grew the file).
+void copyStretch(ResultWriter& writer, File& target, int64_t from, int64_t to, int64_t oldLength,
+                 std::vector<uint8_t>& buffer) {
+  for (int64_t at = from; at < to;) {
+    const auto count = static_cast<size_t>(std::min<int64_t>(to - at, static_cast<int64_t>(buffer.size())));
+    size_t held = 0;
+    if (at < oldLength) {
+      held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), oldLength - at));
+      readAt(target, at, buffer.data(), held);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin() + static_cast<std::ptrdiff_t>(count),
+              uint8_t{0});
+    writeResultBytes(writer, target, at, buffer.data(), count);
+    at += static_cast<int64_t>(count);
+  }
+}
+
+[[noreturn]] void applyIps(File& target, const Bytes& patch, const std::string& patchName) {
+  size_t afterMarker = 0;
+  if (!findIpsEndMarker(patch, afterMarker)) patchEndsEarly(patchName);
+  const IpsEnding ending = readIpsEnding(std::span(patch).subspan(afterMarker));
+  const IpsPlan plan = planIpsPatch(patch);
+
+  // 3, 4. The records, one pass each; the end marker shows one more.
+  writeLine("Valid Patch File");
+  writeLine("Patching File............");
+  const int64_t oldLength = fileSize(target);
+  const int64_t recordsEnd = plan.windows.empty() ? 0 : plan.windows.back().end;
+  const auto resultLength = static_cast<int64_t>(
+      ipsResultLength(static_cast<uint64_t>(std::max(oldLength, recordsEnd)), static_cast<uint64_t>(recordsEnd), ending));
+
+  // The result is written a window at a time, in order: the stretches no
+  // record touches as they are, the windows patched. Memory stays the
+  // patch, its plan and one window.
+  ResultWriter writer;
+  startResult(writer, target, static_cast<uint64_t>(resultLength));
+  std::vector<uint8_t> buffer(static_cast<size_t>(ipsWindowSize));
+  bool changed = resultLength != oldLength;
+  uint32_t pass = plan.emptyRecords;
+  int64_t position = 0;
+  for (const IpsWindow& window : plan.windows) {
+    if (!writer.inPlace) copyStretch(writer, target, position, window.start, oldLength, buffer);
+    const auto size = static_cast<size_t>(window.end - window.start);
+    size_t held = 0;
+    if (window.start < oldLength) {
+      held = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), oldLength - window.start));
+      readAt(target, window.start, buffer.data(), held);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(held), buffer.begin() + static_cast<std::ptrdiff_t>(size),
+              uint8_t{0});
+    const bool windowChanged = (writer.inPlace || !changed) ? windowChanges(patch, plan, window, buffer.data()) : true;
+    changed = changed || windowChanged;
+    patchWindow(patch, plan, window, buffer.data());
+    if (!writer.inPlace || windowChanged) writeResultBytes(writer, target, window.start, buffer.data(), size);
+    position = window.end;
+    pass += window.recordsEnding;
+    // Drawing is where a signal ends the run: not while the file itself is
+    // being written, which must be finished once begun.
+    if (!writer.inPlace && frameDue()) writePassLine(pass);
+  }
+  if (!writer.inPlace) copyStretch(writer, target, position, resultLength, oldLength, buffer);
+  writePassLine(pass + 1);
+  // A result that is the file as it was is not written.
+  if (changed)
+    finishResult(writer, target, static_cast<uint64_t>(resultLength));
+  else if (!writer.inPlace)
+    writer.replacement.abandon();
+
+  std::vector<std::string> notes;
+  if (ending.ignoredBytes > 0)
+    notes.push_back(std::to_string(ending.ignoredBytes) + " bytes after the end marker were ignored");
+  finishPatch(target, pass + 1, writer.inPlace && changed, notes);
+}
+
+std::string formLine(SourceForm form) {
+  switch (form) {
+    case SourceForm::withoutHeader:
+      return "The patch fits the file without its 16-byte iNES header, which is kept";
+    case SourceForm::withoutFooter:
+      return "The patch fits the file without its blank title footer, which is left off";
+    case SourceForm::withoutHeaderAndFooter:
+      return "The patch fits the file without its iNES header (kept) and blank footer";
+    case SourceForm::asItIs:
+      break;
+  }
+  return "";
+}
+
+enum class Format { bps, ups };
+
+[[noreturn]] void applyChecked(File& target, const Bytes& patch, Format format) {
+  CheckedPatch checked;
+  std::string problem = format == Format::bps ? checkBpsPatch(patch, checked) : checkUpsPatch(patch, checked);
+  if (!problem.empty()) refuse(problem);
+
+  writeLine("Valid Patch File");
+  writeLine("Patching File............");
+  // The file and the result are held in memory, up to the same limit.
+  if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
+    refuse(run.imageFileName + " is too large for this patch: more than " + std::to_string(largestPatchTarget) +
+           " bytes");
+  // The file is read where the system holds it, not copied.
+  FileView file;
+  if (int error = tryViewWholeFile(target, file)) runtimeError(error, "cannot read " + run.imageFileName);
+  const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
+  if (!match.found) {
+    writeRedLine("This is not the file the patch was made for: it is unchanged");
+    refuse("Expected CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) +
+           " bytes; found CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
+  }
+  if (match.form != SourceForm::asItIs) writeLine(formLine(match.form));
+
+  // What stood before the source (a header) stays in front of the result.
+  const BulkBuffer result = bufferFor(match.start + checked.targetSize);
+  std::copy_n(file.data(), match.start, result.data());
+  const PatchBytes source = file.span().subspan(match.start, match.length);
+  const std::span<uint8_t> made = result.span().subspan(match.start);
+  problem = format == Format::bps ? applyBpsPatch(patch, checked, source, made)
+                                  : applyUpsPatch(patch, checked, source, made);
+  // The file could not be read whole (another program cut it short while
+  // it was read): the result is not trusted.
+  if (!file.complete()) runtimeError(ioError::readFault, "cannot read " + run.imageFileName);
+  if (!problem.empty()) {
+    writeRedLine(problem);
+    refuse(run.imageFileName + " is unchanged");
+  }
+
+  // Different CRC32s are different bytes; equal ones are compared to be sure.
+  const bool changed = result.size() != file.size() ||
+                       (match.form == SourceForm::asItIs && checked.targetCrc != match.fileCrc) ||
+                       std::memcmp(result.data(), file.data(), file.size()) != 0;
+  ResultWriter writer;
+  if (changed) {
+    startResult(writer, target, result.size());
+    writeResultBytes(writer, target, 0, result.data(), result.size());
+    finishResult(writer, target, result.size());
+  }
+  finishPatch(target, checked.steps + 1, writer.inPlace, {});
+}
+}  // namespace
+
+void showPatchUsage() {
+  writeLine("No options were specified");
+  writeLine("Please use the following format:");
+  writeLine("Quorvex.EXE -P TEST.NES TEST.IPS");
+  endRun(1);
+}
+
+void applyPatch() {
+  patchUnderWay = true;
+  filePatched = false;
+  atRunEnd(tellInterruption);
+  // 1. The target for reading and writing, then the patch for reading only.
+  File target;
+  openFile(target, run.imageFileName, OpenMode::readWrite);
+  // A device or a pipe has no content that a result could replace.
+  if (!isRegularFile(target)) refuse(run.imageFileName + " is not a regular file: it is unchanged");
+  File patchFile;
+  if (run.patchFileName.empty()) {
+    // Nobody types a patch at a terminal: no patch was named.
+    if (inputIsTerminal()) showPatchUsage();
+    tryOpenStandardInput(patchFile);
+  } else {
+    openFile(patchFile, run.patchFileName, OpenMode::readOnly);
+  }
+  if (isSameFile(run.imageFileName, patchFile)) refuse("The patch and the file to patch are the same file");
+  const Bytes patch = readWholePatch(patchFile);
+  const std::string patchName = patchFile.name();
+  closeFile(patchFile);
+
+  // 2. The format, by the patch's first bytes.
+  if (isBpsPatch(patch)) applyChecked(target, patch, Format::bps);
+  if (isUpsPatch(patch)) applyChecked(target, patch, Format::ups);
+  constexpr std::string_view ipsHeader = "PATCH";
+  if (patch.size() < ipsHeader.size()) patchEndsEarly(patchName);
+  if (!std::equal(ipsHeader.begin(), ipsHeader.end(), patch.begin())) {
+    writeLine("The input patch file is invalid.....");
+    showPatchUsage();
+  }
+  applyIps(target, patch, patchName);
+}
