@@ -34,11 +34,12 @@ void readInesInfo() {
   info.prgBanks = counts[0];
   info.chrBanks = counts[1];
 
+  // An image without a footer has no title: it shows as blank, and the image
+  // stays as it is. Only the operations that write an image give it a footer.
   int64_t size = fileSize(image);
   if (!hasTitleFooter(size)) {
-    const std::string blankFooter(titleFooterSize, ' ');
-    writeAt(image, size, blankFooter.data(), blankFooter.size());
-    size = fileSize(image);
+    info.imageTitle.assign(titleLength, ' ');
+    return;
   }
 
   std::array<char, titleLength> title{};
@@ -48,6 +49,13 @@ void readInesInfo() {
     if (byte < 0x20 || byte == 0x7F || byte == 0xFF) c = ' ';
   }
   info.imageTitle.assign(title.data(), title.size());
+}
+
+void appendBlankFooterIfNone(File& image) {
+  const int64_t size = fileSize(image);
+  if (hasTitleFooter(size)) return;
+  const std::string blankFooter(titleFooterSize, ' ');
+  writeAt(image, size, blankFooter.data(), blankFooter.size());
 }
 
 void decodeControlBytes() {

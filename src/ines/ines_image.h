@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 inline constexpr int inesHeaderSize = 16;
 inline constexpr int trainerSize = 512;
 inline constexpr int prgBankSize = 16384;
@@ -54,9 +56,13 @@ struct InesInfo {
 // The decoded view of the current image: one image per run.
 extern InesInfo inesInfo;
 
-// Fills prgBanks, chrBanks and imageTitle from the current image file;
-// appends a blank footer (128 blanks) to an image judged to have none.
+// Fills prgBanks, chrBanks and imageTitle from the current image file, which
+// it only reads: an image judged to have no footer gets a blank title.
 void readInesInfo();
+// For the operations that write an image (the editor's save, the conversions
+// that make one): appends a blank footer (128 blanks) to `image` when the
+// footer test finds none.
+void appendBlankFooterIfNone(File& image);
 // Fills control1, control2, mapperNumber, mapperLine and the four words.
 void decodeControlBytes();
 // True when an image of `size` bytes is taken to end in a title footer.

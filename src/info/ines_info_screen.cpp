@@ -45,8 +45,6 @@ void showInesInfo() {
   setTextBackground(1);
   setTextColor(15);
 
-  // Decoding first: an image without a footer gets its blank footer here,
-  // so the size shown below already includes it.
   readInesInfo();
   decodeControlBytes();
   drawBanner();

@@ -39,7 +39,10 @@ bool nameContains(std::initializer_list<std::string_view> texts) {
 }  // namespace
 
 void detectFormat() {
-  bool opened = tryOpenFile(run.imageFile, run.imageFileName, OpenMode::readWrite) == 0;
+  // Opened for reading only: detection and the operations that only show an
+  // image never write it, and a read-only image is shown like any other. The
+  // operations that write the image open it for writing themselves.
+  bool opened = tryOpenFile(run.imageFile, run.imageFileName, OpenMode::readOnly) == 0;
   run.imageFileSize = opened ? fileSize(run.imageFile) : 0;
 
   if (matches(opened, inesSignature)) {

@@ -14,7 +14,8 @@ struct RunState {
   std::string formatTag;       // "NES", "PAS", "FFE", "FAM", "FDS" or "RAW"
   File imageFile;
   int64_t imageFileSize = 0;   // size when detection first opened the file
-  File outputFile;
+  // The files an operation writes are its own FileReplacement records
+  // (platform/file_replacement.h): each is written whole, then takes its name.
   File configDataFile;
   std::string emulatorName;
   uint8_t chrFilePresent = 1;

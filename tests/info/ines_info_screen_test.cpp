@@ -27,12 +27,12 @@ RunResult showInfo(const InesSpec& spec) {
 
 TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
   Scratch scratch;
-  // 16 + 2 x 16384 + 8192 = 40976 bytes; the blank footer goes on first.
+  // 16 + 2 x 16384 + 8192 = 40976 bytes, shown with a blank title and left as they are.
   scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x13, .title = std::nullopt}));
   RunResult result = scratch.run({"i", "GAME.NES"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorText, "");
-  EXPECT_EQ(scratch.read("GAME.NES").size(), 41104u);
+  EXPECT_EQ(scratch.read("GAME.NES"), makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x13, .title = std::nullopt}));
 
   std::string top = "\xC9" + std::string(6, '\xCD') + "Quorvex: Rom Header editor (Version 0.6.1)";
   top += std::string(79 - top.size(), '\xCD') + "\xBB";
@@ -40,7 +40,7 @@ TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
       top,
       framed(" NES IMAGE INFORMATION"),
       framed(""),
-      labelled("Filename", "GAME.NES (41104 bytes)"),
+      labelled("Filename", "GAME.NES (40976 bytes)"),
       labelled("Image Title", std::string(50, ' ')),
       labelled("Image Format", "iNES Compatible"),
       labelled("Program Size", "  32768 ( 2 x 16kb pages)"),

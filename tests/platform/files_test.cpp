@@ -35,16 +35,6 @@ TEST_F(FilesTest, OpeningFindsTheEntryThatDiffersOnlyInCase) {
   EXPECT_EQ(file.name(), "MARIO.NES");
 }
 
-TEST_F(FilesTest, CreatingReplacesTheEntryOfAnyCase) {
-  scratch_.writeText("game.prg", "old contents");
-  File file;
-  ASSERT_EQ(tryOpenFile(file, "GAME.PRG", OpenMode::create), 0);
-  EXPECT_EQ(tryWriteAll(file, "new", 3), 0);
-  tryCloseFile(file);
-  EXPECT_EQ(scratch_.names(), std::vector<std::string>{"game.prg"});
-  EXPECT_EQ(scratch_.readText("game.prg"), "new");
-}
-
 TEST_F(FilesTest, ErrorNumbersOfFailedOpens) {
   scratch_.writeText("RO.BIN", "x");
   fs::permissions("RO.BIN", fs::perms::owner_read | fs::perms::group_read);
@@ -52,10 +42,8 @@ TEST_F(FilesTest, ErrorNumbersOfFailedOpens) {
   File file;
   EXPECT_EQ(tryOpenFile(file, "NONE.BIN", OpenMode::readWrite), 2);
   EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::readWrite), 3);
-  EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::create), 3);
   // Read-only means read-only, whoever runs the program.
   EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readWrite), 5);
-  EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::create), 5);
   EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readOnly), 0);
   EXPECT_EQ(tryOpenFile(file, "DIR", OpenMode::readWrite), 5);
   EXPECT_EQ(tryOpenFile(file, "", OpenMode::readWrite), 2);

@@ -87,12 +87,12 @@ TEST(FormatDetection, UnknownAndMissingFilesGetTheirMessagesInRed) {
   }
 }
 
-TEST(FormatDetection, ReadOnlyImageCountsAsNotOpenable) {
+// Detection only reads: a read-only image is an image like any other.
+TEST(FormatDetection, ReadOnlyImageIsDetected) {
   Scratch scratch;
   scratch.write("GAME.NES", {'N', 'E', 'S', 0x1A, 1, 1, 0, 0});
   std::filesystem::permissions(scratch.path("GAME.NES"), std::filesystem::perms::owner_read);
-  RunResult result = scratch.run({"i", "GAME.NES"});
-  EXPECT_EQ(result.textAt(1, 1, 39), "The file named GAME.NES cannot be found");
+  EXPECT_EQ(detect(scratch, "GAME.NES").textAt(1, 1, 3), "NES");
 }
 
 TEST(FormatDetection, NamesMatchWithoutRegardToCase) {
