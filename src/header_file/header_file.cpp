@@ -9,6 +9,7 @@
 #include "platform/error_numbers.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/output_files.h"
 #include "shell/run_state.h"
@@ -76,12 +77,13 @@ void loadHeaderFile() {
   // a write-protected image is said to be one and stays as it is.
   const std::string imageName = run.imageFile.name();
   if (tryOpenFile(run.imageFile, imageName, OpenMode::readWrite) == ioError::accessDenied) {
-    writeAtPosition(3, 3, "File (" + imageName + ") is write-protected.");
+    writeAtPosition(3, 3, "File (" + shownName(imageName, 50) + ") is write-protected.");
     endLine();
     quitProgram();
   }
   if (copyHeaderIntoImage(name) != 0) {
-    writeAtPosition(3, 3, "File (" + name + ") does not exist.");
+    // Names cut for the display, so the line ends inside the frame.
+    writeAtPosition(3, 3, "File (" + shownName(name, 54) + ") does not exist.");
     endLine();
   } else {
     writeAtPosition(3, 2, "HEADER READING COMPLETED....");

@@ -5,12 +5,14 @@
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
 namespace {
 constexpr int labelColumn = 3;
 constexpr int valueColumn = 20;
+constexpr size_t valueWidth = 80 - valueColumn;  // to the column before the frame
 
 struct Label {
   int row;
@@ -55,10 +57,10 @@ void showInesInfo() {
   }
 
   const InesInfo& info = inesInfo;
-  writeValueAt(4, run.imageFileName);
-  writeText(" (");
-  writeNumber(fileSize(run.imageFile));
-  writeText(" bytes)");
+  // The name and the size to column 79; a longer name is cut for the display.
+  const std::string sizeText = " (" + std::to_string(fileSize(run.imageFile)) + " bytes)";
+  writeValueAt(4, shownName(run.imageFileName, valueWidth - sizeText.size()));
+  writeText(sizeText);
 
   writeValueAt(5, info.imageTitle);
 

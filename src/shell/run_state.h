@@ -9,7 +9,7 @@
 
 struct RunState {
   char optionLetter = 0;       // first character of argument 1, upper-cased
-  std::string imageFileName;   // argument 2 as typed, at most 255 characters
+  std::string imageFileName;   // argument 2 as typed, at most 255 characters (a longer one is refused)
   std::string patchFileName;   // argument 3, read by option p only
   std::string formatTag;       // "NES", "PAS", "FFE", "FAM", "FDS" or "RAW"
   File imageFile;

@@ -433,7 +433,9 @@ TEST(HeaderEditor, ImageWithoutFooterGetsABlankOneAtTheFirstSaveOnly) {
     scratch.write("GAME.NES", image);
     RunResult result = scratch.run({"e", "GAME.NES"}, c.keys);
     EXPECT_EQ(result.exitCode, 1);
-    if (std::string(c.keys) == "X") EXPECT_EQ(result.textAt(17, 5, 50), std::string(50, ' '));
+    if (std::string(c.keys) == "X") {
+      EXPECT_EQ(result.textAt(17, 5, 50), std::string(50, ' '));
+    }
     EXPECT_EQ(scratch.read("GAME.NES"), c.saved ? footed : image);
   }
 }

@@ -124,3 +124,18 @@ TEST(InesInfoScreen, TitleBytesAreShownSanitised) {
   EXPECT_EQ(result.textAt(20, 5, 9), "A B C D\xE9 ");
 }
 }  // namespace
+
+namespace {
+// A name too long for row 4 is cut for the display only: the row ends inside
+// the frame and the title row below it is untouched.
+TEST(InesInfoScreen, LongNameIsCutForTheDisplayOnly) {
+  Scratch scratch;
+  const std::string name = "Super Mario Bros. 3 (USA) (Rev A) [!] " + std::string(150, 'x') + " (Hack).nes";
+  scratch.write(name, makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "TITLE"}));
+  RunResult result = scratch.run({"i", name});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(20, 4, 60), "Super Mario Bros. 3 (U...xxxxxxxxxx (Hack).nes (24720 bytes)");
+  EXPECT_EQ(result.textAt(80, 4, 1), "\xBA");
+  EXPECT_EQ(result.rowText(5), labelled("Image Title", "TITLE" + std::string(45, ' ')));
+}
+}  // namespace
