@@ -1,6 +1,7 @@
 // The iNES model on arbitrary image bytes: readInesInfo and
-// decodeControlBytes in both orders, and the footer test on the size and
-// on every size near it.
+// decodeControlBytes in both orders on a read-only handle (the model never
+// writes the image), and the footer test on the size and on every size near
+// it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 std::string image;
 
 void decodeBoth() {
-  openFile(run.imageFile, "GAME.NES", OpenMode::readWrite);
+  openFile(run.imageFile, "GAME.NES", OpenMode::readOnly);
   if (!image.empty() && (image[0] & 1)) {
     decodeControlBytes();
     readInesInfo();
@@ -32,7 +33,8 @@ void decodeBoth() {
   }
   require(info.mapperNumber >= 0 && info.mapperNumber <= 255, "the mapper number is 0 to 255");
   require(!info.mapperLine.empty() && info.mapperLine.size() <= 60, "the mapper line fits its place");
-  require(hasTitleFooter(fileSize(run.imageFile)), "after reading, the image has a footer");
+  if (!hasTitleFooter(fileSize(run.imageFile)))
+    require(info.imageTitle == std::string(titleLength, ' '), "an image without a footer has a blank title");
 }
 }  // namespace
 
@@ -42,11 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int exitCode = runOperationInProcess({{"GAME.NES", image}}, decodeBoth);
   // A runtime error is the only other way the reading may end.
   require(exitCode == 0 || exitCode == 100 || exitCode == 101, "decoding ends normally or with a read error");
-  std::string after = workFile("GAME.NES");
-  if (exitCode == 0 && !hasTitleFooter(static_cast<int64_t>(size)))
-    require(after == image + std::string(titleFooterSize, ' '), "a missing footer is appended as blanks");
-  else if (exitCode == 0)
-    require(after == image, "an image with a footer is not changed");
+  require(workFile("GAME.NES") == image, "reading the model leaves the image as it was");
 
   // The footer test alone: sizes just around this one, and a far one.
   for (int64_t delta = -17; delta <= 17; ++delta) {
