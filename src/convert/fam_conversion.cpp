@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/block_copy.h"
+#include "convert/header_limits.h"
 #include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -205,6 +206,9 @@ void convertToFam() {
   // refused image leaves no FAM file, and an earlier one as it was.
   readInesInfo();
   decodeControlBytes();
+  // The cases are chosen by the 12-bit mapper and cut the data by banks: a
+  // header they cannot follow is refused before any file is written.
+  if (std::string why = mapperTargetRefusal(info.header); !why.empty()) refuseConversion(why);
   openFile(run.imageFile, imageName, OpenMode::readOnly);
   stripExtension();
   const std::string famName = withExtension(run.imageFileName, ".FAM");

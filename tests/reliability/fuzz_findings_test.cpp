@@ -30,4 +30,22 @@ TEST(FuzzFindings, EverySaveOfANewTitleWritesTheOneFooterTheEditorAppended) {
   EXPECT_EQ(after.size(), expected.size());
   EXPECT_EQ(after, expected);
 }
+
+// An NES 2.0 header whose ROM (1 + 1 bytes in the exponent form) fits only
+// once the blank footer is appended (the model's target found two decodings
+// disagreeing about it). The editor judges the header against the image as
+// its save leaves it, footer included, so it shows the 12-bit mapper and W
+// writes the header as it was.
+TEST(FuzzFindings, Nes20HeaderThatFitsOnlyAfterTheFooterIsEditedAsNes20) {
+  Scratch scratch;
+  const std::vector<uint8_t> header = {'N', 'E', 'S', 0x1A, 0x00, 0x00, 0x1B, 0x5B,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+  scratch.write("GAME.NES", header);
+  RunResult result = scratch.run({"e", "GAME.NES"}, "\x1b[B\x1b[B\x1b[BW");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(17, 8, 23), "3921 - (Unknown Mapper)");
+  auto expected = header;
+  expected.resize(16 + 128, ' ');
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+}
 }  // namespace

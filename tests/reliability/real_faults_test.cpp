@@ -248,8 +248,9 @@ TEST(RealFaults, ImageThatEndsInsideItsHeader) {
       writeAll(scratch, c.files);
       expectEnd(scratch.run(c.arguments), c.end);
       expectUnchanged(scratch, c.files);
-      if (c.arguments[0] == "l")
+      if (c.arguments[0] == "l") {
         EXPECT_NE(scratch.readText("nesfiles.lst").find("    GAME.NES not an iNES image\r\n"), std::string::npos);
+      }
     }
   }
 }
