@@ -494,7 +494,8 @@ void editHeader() {
   if (int error = tryOpenFile(run.imageFile, imageName, OpenMode::readWrite)) {
     if (error != ioError::accessDenied) runtimeError(error, "cannot open " + imageName);
     setTextColor(4);
-    writeText("The file named " + imageName + " is write-protected");
+    const std::string before = "The file named ", after = " is write-protected";
+    writeText(before + shownNameOnRow(imageName, before.size() + after.size()) + after);
     endLine();
     quitProgram();
   }

@@ -4,8 +4,10 @@
 // cut for the display.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline std::string rightAligned(std::string_view text, size_t width) {
@@ -37,4 +39,21 @@ inline std::string shownName(std::string_view name, size_t width) {
   const size_t head = width - cut.size() - tail;
   return std::string(name.substr(0, starts[head])) + std::string(cut) +
          std::string(name.substr(starts[starts.size() - tail]));
+}
+
+// Two names that one line shows in `width` columns between them: both whole
+// when they fit, else each cut as above, the shorter one kept whole where
+// the other can give it its room.
+inline std::pair<std::string, std::string> shownNames(std::string_view first, std::string_view second,
+                                                      size_t width) {
+  auto characters = [](std::string_view name) {
+    return static_cast<size_t>(std::count_if(name.begin(), name.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+  };
+  const size_t a = characters(first), b = characters(second);
+  if (a + b <= width) return {std::string(first), std::string(second)};
+  const size_t half = width / 2;
+  const size_t firstWidth = std::min(a, std::max(half, b < width ? width - b : 0));
+  return {shownName(first, firstWidth), shownName(second, width - firstWidth)};
 }

@@ -59,10 +59,13 @@ void detectFormat() {
     run.formatTag = "RAW";
   } else {
     setTextColor(4);
+    // The name cut for the display, so the line does not wrap.
     if (!opened) {
-      writeText("The file named " + run.imageFileName + " cannot be found");
+      const std::string before = "The file named ", after = " cannot be found";
+      writeText(before + shownNameOnRow(run.imageFileName, before.size() + after.size()) + after);
     } else {
-      writeText(run.imageFileName + " is an unsupported file format");
+      const std::string after = " is an unsupported file format";
+      writeText(shownNameOnRow(run.imageFileName, after.size()) + after);
     }
     endLine();
     quitProgram();

@@ -23,4 +23,22 @@ TEST(TextFields, ShownNameKeepsStartAndEndOfALongName) {
   };
   for (const Case& c : cases) EXPECT_EQ(shownName(c.name, c.width), c.shown) << c.name << " " << c.width;
 }
+
+TEST(TextFields, ShownNamesShareTheirRoom) {
+  struct Case {
+    std::string first, second;
+    size_t width;
+    std::string shownFirst, shownSecond;
+  } cases[] = {
+      {"A.FFE", "A.NES", 10, "A.FFE", "A.NES"},  // both fit
+      {"A.FFE", "ABCDEFGHIJKLMNOP.NES", 15, "A.FFE", "ABCD...NES"},  // the short one whole
+      {"ABCDEFGHIJKLMNOP.FFE", "A.NES", 15, "ABCD...FFE", "A.NES"},
+      {"ABCDEFGHIJKLMNOP.FFE", "QRSTUVWXYZ012345.NES", 20, "ABCD...FFE", "QRST...NES"},  // half each
+  };
+  for (const Case& c : cases) {
+    auto [first, second] = shownNames(c.first, c.second, c.width);
+    EXPECT_EQ(first, c.shownFirst) << c.first << " " << c.width;
+    EXPECT_EQ(second, c.shownSecond) << c.second << " " << c.width;
+  }
+}
 }  // namespace

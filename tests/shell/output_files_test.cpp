@@ -88,4 +88,23 @@ TEST(OutputFiles, AnOutputNameLongerThanANameMayBeIsRefused) {
   EXPECT_EQ(result.foregroundAt(1, 1), 4);
   EXPECT_EQ(scratch.names(), (std::vector<std::string>{"Quorvex.dat", dump}));
 }
+
+// Names too long for the row are cut for the display only: the refusal ends
+// inside the frame, and the frame and the rows below stay whole.
+TEST(OutputFiles, ARefusalWithLongNamesEndsInsideTheFrame) {
+  const std::string image = "Super Mario Bros. 3 (USA) (Rev 1).nes";
+  const std::string output = "Super Mario Bros. 3 (USA) (Rev 1).chr";
+  Scratch scratch;
+  scratch.write(image, makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "KEEP"}));
+  fs::create_hard_link(scratch.path(image), scratch.path(output));
+  RunResult result = scratch.run({"s", image});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(3, 4, 77),
+            "File (Super ...1).chr) is the same file as Super M...1).nes; nothing written.");
+  for (int row = 2; row <= 5; ++row) {
+    EXPECT_EQ(result.textAt(1, row, 1), "\xBA") << row;
+    EXPECT_EQ(result.textAt(80, row, 1), "\xBA") << row;
+  }
+  EXPECT_EQ(result.textAt(1, 5, 79).substr(1), std::string(78, ' '));
+}
 }  // namespace
