@@ -8,8 +8,11 @@
 
 #include "platform/console.h"
 #include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "shell/console_screen.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -36,6 +39,13 @@ bool loadMorePatch(File& patch, std::vector<uint8_t>& bytes) {
 // of the patch gives.
 [[noreturn]] void patchEndsEarly(const File& patch) {
   runtimeError(ioError::readFault, "cannot read " + patch.name());
+}
+
+// The target as it is, into the new file that will replace it.
+void copyTarget(File& target, File& into) {
+  std::vector<uint8_t> buffer(readChunk);
+  seekFile(target, 0);
+  while (size_t got = readSome(target, buffer.data(), buffer.size())) writeAll(into, buffer.data(), got);
 }
 
 void writePassLine(uint32_t pass) {
@@ -181,10 +191,17 @@ void showPatchUsage() {
 }
 
 void applyIpsPatch() {
-  // 1. The target for reading and writing, the patch for reading only.
+  // 1. The target, which the patch will replace, and the patch for reading
+  // only. A write-protected target is said to be one and stays as it is.
   File target;
   File patch;
-  openFile(target, run.imageFileName, OpenMode::readWrite);
+  const std::string& targetName = run.imageFileName;
+  if (int error = tryOpenFile(target, targetName, OpenMode::readWrite)) {
+    if (error != ioError::accessDenied) runtimeError(error, "cannot open " + targetName);
+    const std::string before = "The file named ", after = " is write-protected; nothing is patched.";
+    writeLine(before + shownNameOnRow(targetName, before.size() + after.size()) + after);
+    endRun(error);
+  }
   if (run.patchFileName.empty())
     tryOpenStandardInput(patch);
   else
@@ -208,15 +225,24 @@ void applyIpsPatch() {
     if (step == IpsStep::endMarker) break;
     if (step == IpsStep::needMore && !loadMorePatch(patch, bytes)) patchEndsEarly(patch);
   }
-  closeFile(patch);
   const IpsPlan plan = planIpsPatch(bytes);
+
+  // The patched file is written whole beside the target and takes its name
+  // only when complete, so a failure or a signal on the way leaves the
+  // target as it was. A target that is the patch itself, or the data file,
+  // is refused before anything is written.
+  FileReplacement output;
+  beginOutput(output, targetName, {&patch});
+  closeFile(patch);
 
   // 3, 4. The records, one pass each; the end marker shows one more.
   writeLine("Valid Patch File");
   writeLine("Patching File............");
-  uint32_t pass = 0;
-  applyPlan(target, bytes, plan, pass);
+  copyTarget(target, output.file());
   closeFile(target);
+  uint32_t pass = 0;
+  applyPlan(output.file(), bytes, plan, pass);
+  commitReplacement(output);
   writePassLine(++pass);
   endLine();
   writeLine("PATCH Completed.....");

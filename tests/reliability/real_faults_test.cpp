@@ -320,8 +320,10 @@ TEST(RealFaults, PatchTargetThatCannotGrow) {
     scratch.write("GROW.IPS", ipsPatch(8000, "GROWN"));
     expectEnd(scratch.run({"p", "GAME.BIN", "GROW.IPS"}, "", limited),
               {101, "Runtime error 101: cannot write GAME.BIN\n", ""});
-    EXPECT_EQ(scratch.read("GAME.BIN").size(), target.size());
+    // Written whole or not at all: the target as it was, and no temporary.
+    EXPECT_EQ(scratch.read("GAME.BIN"), target);
     EXPECT_EQ(scratch.read("GROW.IPS"), ipsPatch(8000, "GROWN"));
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.BIN", "GROW.IPS", "Quorvex.dat"}));
   }
   {
     // Within its size, the same target is patched under the same limit.
