@@ -124,7 +124,10 @@ int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
   file.stream_ = false;
   if (int fault = injectedFault(FileOperation::open)) return fault;
   if (name.empty()) return ioError::fileNotFound;
-  int flags = O_CLOEXEC;
+  // Opened without waiting: a named pipe with no writer would otherwise
+  // hold the open (and the run, past any signal) until one comes. The files
+  // are then read and written with waiting, as usual.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::readWrite: flags |= O_RDWR; break;
     case OpenMode::readOnly: flags |= O_RDONLY; break;
@@ -140,7 +143,9 @@ int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
     else errno = ENOENT;
   }
   if (descriptor < 0) return errorOfFailedOpen(errno, name);
-  bool refused = fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
+  const int statusFlags = fcntl(descriptor, F_GETFL);
+  bool refused = statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0 ||
+                 fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
                  (mode == OpenMode::readWrite && isReadOnlyFile(info));
   if (refused) {
     ::close(descriptor);

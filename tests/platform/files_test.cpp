@@ -1,10 +1,14 @@
 // Files: names without regard to case, the open modes and the error numbers.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/console.h"
 #include "platform/directory.h"
@@ -70,6 +74,29 @@ TEST_F(FilesTest, ReadsPastTheEndAndOperationsOnClosedFiles) {
   tryCloseFile(file);
   EXPECT_EQ(tryReadExact(file, bytes, 1), 103);
   EXPECT_EQ(tryWriteAll(file, "z", 1), 103);
+}
+
+// A named pipe that nobody writes, named as an image: the open does not wait
+// for a writer (a run would hang there past every signal), and reading it is
+// a read error.
+TEST_F(FilesTest, ANamedPipeWithNoWriterOpensAtOnce) {
+  ASSERT_EQ(mkfifo("PIPE.NES", 0644), 0);
+  auto opened = std::async(std::launch::async, [] {
+    File file;
+    int error = tryOpenFile(file, "PIPE.NES", OpenMode::readOnly);
+    char byte = 0;
+    return std::make_pair(error, error == 0 ? tryReadExact(file, &byte, 1) : -1);
+  });
+  const bool waited = opened.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+  if (waited) {
+    // A writer for a moment, so that the waiting open ends and the test with it.
+    int writer = ::open("PIPE.NES", O_WRONLY);
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_FALSE(waited) << "the open waited for a writer";
+  const auto [openError, readError] = opened.get();
+  EXPECT_EQ(openError, 0);
+  EXPECT_EQ(readError, 100);
 }
 
 TEST_F(FilesTest, ReadOnlyOpenRefusesWrites) {
