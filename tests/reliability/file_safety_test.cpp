@@ -227,6 +227,16 @@ const Bytes shortImage = [] {
   return bytes;
 }();
 const Bytes earlier = bytesOf("an earlier output, kept\r\n");
+const Bytes garbage = bytesOf("GARBAGE GARBAGE!");
+const Bytes rawDump(4096, 0x3C);
+// An FFE image: the 512-byte header with its mark, then 16 KB of program data.
+const Bytes ffeImage = [] {
+  Bytes bytes(512 + 16384, 0x21);
+  std::fill(bytes.begin(), bytes.begin() + 512, 0);
+  bytes[8] = 0xAA;
+  bytes[9] = 0xBB;
+  return bytes;
+}();
 const Bytes junk = bytesOf("hello world");
 // A patch of one record, one byte at offset 16.
 const Bytes patch = {'P', 'A', 'T', 'C', 'H', 0x00, 0x00, 0x10, 0x00, 0x01, 'X', 'E', 'O', 'F'};
@@ -261,6 +271,12 @@ std::vector<BadInputCase> badInputCases() {
        .command = {"s", "A.NES"}, .shown = refusal("A.nam", "A.NES")},
       {.what = "f, A.FAM a link to A.NES", .before = {file("A.NES", image), link("A.FAM", "A.NES", image)},
        .command = {"f", "A.NES"}, .shown = refusal("A.FAM", "A.NES")},
+      {.what = "r, D.RAW.NES a hard link to D.RAW", .before = {file("D.RAW", rawDump), hardLink("D.RAW.NES", "D.RAW", rawDump)},
+       .command = {"r", "D.RAW"}, .shown = refusal("D.RAW.NES", "D.RAW")},
+      {.what = "c from FFE, G.NES a link to G.FFE", .before = {file("G.FFE", ffeImage), link("G.NES", "G.FFE", ffeImage)},
+       .command = {"c", "G.FFE"}, .shown = refusal("G.NES", "G.FFE")},
+      {.what = "p, the target a hard link to the patch", .before = {file("P.IPS", patch), hardLink("T.NES", "P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .shown = refusal("T.NES", "P.IPS")},
       {.what = "l, nesfiles.lst a link to A.NES",
        .before = {file("A.NES", image), link("nesfiles.lst", "A.NES", image)}, .command = {"l"},
        .shown = refusal("nesfiles.lst", "A.NES")},
@@ -301,6 +317,12 @@ std::vector<BadInputCase> badInputCases() {
        .shown = "NES IMAGE INFORMATION"},
       {.what = "e on a read-only image", .before = {readOnly("A.NES", image)}, .command = {"e", "A.NES"},
        .shown = "The file named A.NES is write-protected"},
+      {.what = "p on a read-only target", .before = {readOnly("T.NES", image), file("P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .exitCode = 5,
+       .shown = "The file named T.NES is write-protected; nothing is patched."},
+      // o loads only an iNES header.
+      {.what = "o with a header file that is not a header", .before = {file("A.NES", image), file("A.hdr", garbage)},
+       .command = {"o", "A.NES"}, .shown = "File (A.hdr) is not an iNES header; the image is unchanged."},
       {.what = "o on a read-only image", .before = {readOnly("A.NES", image), file("A.hdr", Bytes(16, 0x4E))},
        .command = {"o", "A.NES"}, .shown = "File (A.NES) is write-protected."},
       // The listing: a junk file gets its own line, and the listing goes on;
@@ -312,6 +334,11 @@ std::vector<BadInputCase> badInputCases() {
       {.what = "l on a full disk keeps the earlier listing",
        .before = {file("A.NES", image), file("nesfiles.lst", earlier)}, .command = {"l"}, .exitCode = 101,
        .reported = "Runtime error 101: cannot write nesfiles.lst\n", .smallDisk = 256 * 1024},
+      {.what = "l keeps a read-only listing as it was", .before = {file("A.NES", image), readOnly("nesfiles.lst", earlier)},
+       .command = {"l"}, .exitCode = 5, .reported = "Runtime error 5: cannot create nesfiles.lst\n"},
+      {.what = "p on a full disk keeps the target", .before = {file("T.NES", image), file("P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .exitCode = 101, .reported = "Runtime error 101: cannot write T.NES\n",
+       .smallDisk = 256 * 1024},
       {.what = "f on a full disk keeps the earlier FAM", .before = {file("A.NES", image), file("A.FAM", earlier)},
        .command = {"f", "A.NES"}, .exitCode = 101, .reported = "Runtime error 101: cannot write A.FAM\n",
        .smallDisk = 256 * 1024},
