@@ -13,6 +13,7 @@
 #include "convert/fam_conversion.h"
 #include "convert/raw_conversion.h"
 #include "ines/ines_image.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "shell/data_file.h"
 #include "shell/run_state.h"
@@ -74,10 +75,10 @@ void BM_FamCaseB(benchmark::State& state) {
   image.resize(image.size() + titleFooterSize, ' ');
   std::vector<uint8_t> data = freshDataFileBytes();
   for (auto [name, bytes] : {std::pair{&imageName, &image}, std::pair{&dataName, &data}}) {
-    File file;
-    openFile(file, *name, OpenMode::create);
-    writeAll(file, bytes->data(), bytes->size());
-    closeFile(file);
+    FileReplacement file;
+    beginReplacement(file, *name);
+    writeAll(file.file(), bytes->data(), bytes->size());
+    commitReplacement(file);
   }
 
   openFile(run.imageFile, imageName, OpenMode::readWrite);
@@ -91,11 +92,14 @@ void BM_FamCaseB(benchmark::State& state) {
   }
   int64_t written = 0;
   for (auto _ : state) {
-    openFile(run.outputFile, famName, OpenMode::create);
+    // The assembly alone: the new file is given up, not committed, so no
+    // sync to disk is measured.
+    FileReplacement output;
+    beginReplacement(output, famName);
     seekFile(run.imageFile, inesHeaderSize);
-    appendFamLayout(*famCase, inesInfo);
-    written = run.outputFile.position();
-    closeFile(run.outputFile);
+    appendFamLayout(*famCase, inesInfo, output.file());
+    written = output.file().position();
+    output.abandon();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * written);
   state.counters["FAM bytes"] = static_cast<double>(written);

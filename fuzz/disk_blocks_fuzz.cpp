@@ -13,7 +13,7 @@ namespace {
 void showDisk() {
   run.imageFileName = "GAME.FDS";
   run.formatTag = "FDS";
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
   run.imageFileSize = fileSize(run.imageFile);
   showDiskInfo();
 }

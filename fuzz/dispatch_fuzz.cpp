@@ -16,8 +16,8 @@
 //
 // Besides crashes and hangs, a run fails the target when it ends with an
 // exit code the system cannot give, writes to the companion data file
-// outside the emulator slot, or changes an input it only reads (the blank
-// footer appended to an image without one apart).
+// outside the emulator slot, or changes an input it only reads (every input
+// but the image the editor or o writes).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +41,6 @@ const char* const listedNames[] = {"A.NES", "B.NES", "C.NES", "D.NES", "E.NES", 
 struct Plan {
   WholeRun wholeRun;
   std::vector<std::string> readOnlyInputs;   // must stay as they were
-  std::vector<std::string> footerInputs;     // may gain a blank footer, nothing else
 };
 
 std::string part(const std::vector<std::string>& parts, size_t index) {
@@ -70,11 +69,8 @@ Plan planOf(const uint8_t* data, size_t size) {
     auto parts = splitParts(data, size, 6);
     for (size_t i = 0; i < 5; ++i)
       if (i < parts.size()) w.files.push_back({pasofamiNames[i], parts[i]});
-    // A program file that holds an iNES image is taken as one, footer and all.
-    for (const auto& f : w.files) {
-      bool ines = f.name == "GAME.prg" && f.bytes.compare(0, 4, "NES\x1a") == 0;
-      (ines ? plan.footerInputs : plan.readOnlyInputs).push_back(f.name);
-    }
+    // A program file that holds an iNES image is taken as one, and only read too.
+    for (const auto& f : w.files) plan.readOnlyInputs.push_back(f.name);
     w.arguments = {letter, "GAME.prg"};
     w.keys = keysOf(parts, 5);
     return plan;
@@ -84,7 +80,7 @@ Plan planOf(const uint8_t* data, size_t size) {
       auto parts = splitParts(data, size, 2);
       w.files = {{"GAME.NES", parts[0]}};
       w.keys = keysOf(parts, 1);
-      if (option != 'e') plan.footerInputs = {"GAME.NES"};
+      if (option != 'e') plan.readOnlyInputs = {"GAME.NES"};
       w.arguments = {letter, "GAME.NES"};
       break;
     }
@@ -115,13 +111,13 @@ Plan planOf(const uint8_t* data, size_t size) {
     case 'l': {
       auto parts = splitParts(data, size, 7);
       for (size_t i = 0; i < parts.size(); ++i) w.files.push_back({listedNames[i], parts[i]});
-      for (const auto& f : w.files) plan.footerInputs.push_back(f.name);
+      for (const auto& f : w.files) plan.readOnlyInputs.push_back(f.name);
       w.arguments = {letter};
       break;
     }
     default: {  // i, f, v
       w.files = {{"GAME.NES", std::string(reinterpret_cast<const char*>(data), size)}};
-      plan.footerInputs = {"GAME.NES"};
+      plan.readOnlyInputs = {"GAME.NES"};
       w.arguments = {letter, "GAME.NES"};
       break;
     }
@@ -156,18 +152,10 @@ void checkDataFile() {
 void checkInputs(const Plan& plan) {
   for (const auto& name : plan.readOnlyInputs)
     require(workFile(name) == inputBytes(plan.wholeRun, name), "an input that is only read is unchanged");
-  for (const auto& name : plan.footerInputs) {
-    const std::string& before = inputBytes(plan.wholeRun, name);
-    std::string after = workFile(name);
-    if (after == before) continue;
-    bool footerAppended = !hasTitleFooter(static_cast<int64_t>(before.size())) &&
-                          after == before + std::string(titleFooterSize, ' ');
-    require(footerAppended, "an image that is only read gains at most a blank footer");
-  }
   if (option == 'e') {
-    // The editor writes header bytes 4 to 15 and the title; an image
-    // without a footer gets one, and one whose footer would lie in its ROM
-    // data gets the new title behind it.
+    // The editor writes header bytes 4 to 15 and the title when it saves;
+    // an image without a footer gets one then, and one whose footer would
+    // lie in its ROM data gets the new title behind it.
     const std::string& before = inputBytes(plan.wholeRun, "GAME.NES");
     std::string after = workFile("GAME.NES");
     size_t grown = after.size() - before.size();

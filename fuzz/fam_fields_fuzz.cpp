@@ -15,7 +15,7 @@ bool ffe = false;
 void showImage() {
   run.imageFileName = "GAME.FAM";
   run.formatTag = ffe ? "FFE" : "FAM";
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
   run.imageFileSize = fileSize(run.imageFile);
   showFfeFamInfo();
 }

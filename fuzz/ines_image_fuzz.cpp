@@ -1,7 +1,8 @@
 // The iNES model on arbitrary image bytes: readInesInfo and
-// decodeControlBytes in both orders, the footer test on the size and on
-// every size near it, and the header classifier, decoder and save rule on
-// the first 16 bytes for this size and for a size taken from the input.
+// decodeControlBytes in both orders on a read-only handle (the model never
+// writes the image), the footer test on the size and on every size near it,
+// and the header classifier, decoder and save rule on the first 16 bytes for
+// this size and for a size taken from the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,10 @@ namespace {
 std::string image;
 
 void decodeBoth() {
-  openFile(run.imageFile, "GAME.NES", OpenMode::readWrite);
-  // The footer readInesInfo appends can make a header fit its NES 2.0 sizes,
-  // so the mapper agrees with the last decoding only when decodeControlBytes
-  // came last (the editor decodes the control bytes again for that reason).
-  const bool controlBytesLast = image.empty() || !(image[0] & 1);
-  if (!controlBytesLast) {
+  openFile(run.imageFile, "GAME.NES", OpenMode::readOnly);
+  // Both decodings judge the header against the image as it is, so they
+  // agree in either order.
+  if (!image.empty() && (image[0] & 1)) {
     decodeControlBytes();
     readInesInfo();
   } else {
@@ -41,12 +40,11 @@ void decodeBoth() {
     require(byte >= 0x20 && byte != 0x7F && byte != 0xFF, "the title holds no control bytes");
   }
   require(info.mapperNumber >= 0 && info.mapperNumber <= 4095, "the mapper number is 0 to 4095");
-  if (controlBytesLast) {
-    require(info.mapperNumber == info.header.mapper, "the mapper number is the header's");
-    require(info.header.kind == HeaderKind::nes20 || info.mapperNumber <= 255, "only NES 2.0 has 12-bit mappers");
-  }
+  require(info.mapperNumber == info.header.mapper, "the mapper number is the header's");
+  require(info.header.kind == HeaderKind::nes20 || info.mapperNumber <= 255, "only NES 2.0 has 12-bit mappers");
   require(!info.mapperLine.empty() && info.mapperLine.size() <= 60, "the mapper line fits its place");
-  require(hasTitleFooter(fileSize(run.imageFile)), "after reading, the image has a footer");
+  if (!hasTitleFooter(fileSize(run.imageFile)))
+    require(info.imageTitle == std::string(titleLength, ' '), "an image without a footer has a blank title");
 }
 
 void checkRomAreaSize(const RomAreaSize& area) {
@@ -117,11 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int exitCode = runOperationInProcess({{"GAME.NES", image}}, decodeBoth);
   // A runtime error is the only other way the reading may end.
   require(exitCode == 0 || exitCode == 100 || exitCode == 101, "decoding ends normally or with a read error");
-  std::string after = workFile("GAME.NES");
-  if (exitCode == 0 && !hasTitleFooter(static_cast<int64_t>(size)))
-    require(after == image + std::string(titleFooterSize, ' '), "a missing footer is appended as blanks");
-  else if (exitCode == 0)
-    require(after == image, "an image with a footer is not changed");
+  require(workFile("GAME.NES") == image, "reading the model leaves the image as it was");
 
   InesHeaderBytes header{};
   std::memcpy(header.data(), data, std::min(size, header.size()));

@@ -17,6 +17,7 @@
 #include "shell/format_detection.h"
 #include "shell/help_pages.h"
 #include "shell/plain_usage.h"
+#include "shell/output_files.h"
 #include "app/operation_table.h"
 #include "shell/run_state.h"
 #include "shell/usage_screen.h"
@@ -41,10 +42,15 @@ void dispatch(int argc, char** argv) {
   clearScreen();
   hideCursor();
 
-  // 2. The command line.
+  // 2. The command line. A name longer than the run holds is refused, never
+  // cut: the cut name would be that of another file. Argument 2 plays no
+  // part in the listing, argument 3 none but in the patcher.
   run.optionLetter = argc > 1 ? asciiUpper(argv[1][0]) : 0;
-  run.imageFileName = argc > 2 ? std::string(argv[2]).substr(0, maxTextLength) : std::string();
-  run.patchFileName = argc > 3 ? std::string(argv[3]).substr(0, maxTextLength) : std::string();
+  run.imageFileName = argc > 2 ? std::string(argv[2]) : std::string();
+  run.patchFileName = argc > 3 ? std::string(argv[3]) : std::string();
+  if ((run.optionLetter != 'L' && run.imageFileName.size() > maxTextLength) ||
+      (run.optionLetter == 'P' && run.patchFileName.size() > maxTextLength))
+    refuseLongName();
 
   // 3, 4. Zip and unzip work without the data file.
   bool help = isHelpRequest(run.imageFileName);

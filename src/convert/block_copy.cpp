@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
-#include "platform/error_numbers.h"
-#include "platform/run_end.h"
-#include "shell/run_state.h"
-
 // The one block buffer of every conversion copy.
 std::array<uint8_t, copyBufferSize> copyBuffer{};
 
@@ -28,12 +23,4 @@ void copyBytes(File& from, File& to, int64_t count,
     copied += static_cast<int64_t>(block);
     if (afterBlock) afterBlock(copied);
   }
-}
-
-void createConversionOutput(File& file, const std::string& name) {
-  // Names match without regard to case, so the image GAME.PRG is the file
-  // that GAME.prg would replace.
-  if (equalsIgnoringCase(resolveFileName(name), resolveFileName(run.imageFile.name())))
-    runtimeError(ioError::accessDenied, "cannot create " + name);
-  openFile(file, name, OpenMode::create);
 }

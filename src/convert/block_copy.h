@@ -1,5 +1,5 @@
 // The block copies of the conversions, all through the one 2048-byte
-// copyBuffer, and the creation of their output files.
+// copyBuffer.
 #pragma once
 
 #include <array>
@@ -22,10 +22,3 @@ void copyWholeFile(File& from, File& to);
 // `afterBlock`, when given, gets the number of bytes copied so far.
 void copyBytes(File& from, File& to, int64_t count,
                const std::function<void(int64_t copied)>& afterBlock = {});
-
-// Creates (or replaces) `name` as a new empty file in `file`. A name that
-// denotes the image being converted is refused with the create failure
-// report (error 5) before anything is written: replacing it would destroy the
-// data the conversion is still reading (an iNES image named GAME.PRG is split
-// into GAME.prg, for instance).
-void createConversionOutput(File& file, const std::string& name);

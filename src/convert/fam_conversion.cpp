@@ -8,10 +8,12 @@
 #include "convert/block_copy.h"
 #include "convert/header_limits.h"
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "shell/console_screen.h"
 #include "shell/data_file.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -114,65 +116,65 @@ constexpr int64_t templateBPieces[] = {8192, 8192, 3706};
 constexpr size_t famBlockSize = 8192;
 std::array<uint8_t, famBlockSize> famBlock{};
 
-void appendRun(int count, uint8_t value) {
+void appendRun(File& output, int count, uint8_t value) {
   const std::vector<uint8_t> bytes(static_cast<size_t>(count), value);
-  writeAll(run.outputFile, bytes.data(), bytes.size());
+  writeAll(output, bytes.data(), bytes.size());
 }
 
 // The next `count` bytes of the image's data stream, in blocks of up to 8192.
 // An image that ends before them ends the run with the read error report.
-void appendImageStream(int64_t count) {
+void appendImageStream(File& output, int64_t count) {
   int64_t copied = 0;
   while (copied < count) {
     const size_t block = static_cast<size_t>(std::min<int64_t>(count - copied, famBlockSize));
     readExact(run.imageFile, famBlock.data(), block);
-    writeAll(run.outputFile, famBlock.data(), block);
+    writeAll(output, famBlock.data(), block);
     copied += static_cast<int64_t>(block);
   }
 }
 
 // One whole 8192-byte block of the image at `offset`.
-void appendImageBlock(int64_t offset) {
+void appendImageBlock(File& output, int64_t offset) {
   readAt(run.imageFile, offset, famBlock.data(), famBlock.size());
-  writeAll(run.outputFile, famBlock.data(), famBlock.size());
+  writeAll(output, famBlock.data(), famBlock.size());
 }
 
-void appendPrgBank(int k) {
+void appendPrgBank(File& output, int k) {
   const int64_t offset = inesHeaderSize + int64_t{k} * prgBankSize;
-  appendImageBlock(offset);
-  appendImageBlock(offset + famBlockSize);
+  appendImageBlock(output, offset);
+  appendImageBlock(output, offset + famBlockSize);
 }
 
-void appendTemplateBlock(int64_t offset, std::span<const int64_t> pieces) {
+void appendTemplateBlock(File& output, int64_t offset, std::span<const int64_t> pieces) {
   for (int64_t piece : pieces) {
     readAt(run.configDataFile, offset, famBlock.data(), static_cast<size_t>(piece));
-    writeAll(run.outputFile, famBlock.data(), static_cast<size_t>(piece));
+    writeAll(output, famBlock.data(), static_cast<size_t>(piece));
     offset += piece;
   }
 }
 
-void appendStep(const FamStep& step, const InesInfo& info) {
+void appendStep(File& output, const FamStep& step, const InesInfo& info) {
   switch (step.kind) {
-    case K::block: writeAll(run.outputFile, step.bytes.data(), step.bytes.size()); break;
-    case K::zeroRun: appendRun(step.count, 0); break;
-    case K::oneRun: appendRun(step.count, 1); break;
+    case K::block: writeAll(output, step.bytes.data(), step.bytes.size()); break;
+    case K::zeroRun: appendRun(output, step.count, 0); break;
+    case K::oneRun: appendRun(output, step.count, 1); break;
     case K::zeroRunOneBank:
-      if (info.prgBanks == 1) appendRun(step.count, 0);
+      if (info.prgBanks == 1) appendRun(output, step.count, 0);
       break;
-    case K::prgData: appendImageStream(int64_t{info.prgBanks} * prgBankSize); break;
-    case K::chrData: appendImageStream(int64_t{info.chrBanks} * chrBankSize); break;
+    case K::prgData: appendImageStream(output, int64_t{info.prgBanks} * prgBankSize); break;
+    case K::chrData: appendImageStream(output, int64_t{info.chrBanks} * chrBankSize); break;
     case K::prgBankPairs:
       for (int k = 0; k < step.count; ++k) {
-        appendPrgBank(k);
-        appendPrgBank(step.count - 1);
+        appendPrgBank(output, k);
+        appendPrgBank(output, step.count - 1);
       }
       break;
     case K::chrBanks:
       for (int j = 0; j < info.chrBanks; ++j)
-        appendImageBlock(inesHeaderSize + int64_t{info.prgBanks} * prgBankSize + int64_t{j} * chrBankSize);
+        appendImageBlock(output, inesHeaderSize + int64_t{info.prgBanks} * prgBankSize + int64_t{j} * chrBankSize);
       break;
-    case K::templateBlockA: appendTemplateBlock(dataFile::templateBlockAOffset, templateAPieces); break;
-    case K::templateBlockB: appendTemplateBlock(dataFile::templateBlockBOffset, templateBPieces); break;
+    case K::templateBlockA: appendTemplateBlock(output, dataFile::templateBlockAOffset, templateAPieces); break;
+    case K::templateBlockB: appendTemplateBlock(output, dataFile::templateBlockBOffset, templateBPieces); break;
   }
 }
 }  // namespace
@@ -183,8 +185,8 @@ const FamCase* famCaseOf(const InesInfo& info) {
   return nullptr;
 }
 
-void appendFamLayout(const FamCase& famCase, const InesInfo& info) {
-  for (const FamStep& step : famCase.layout) appendStep(step, info);
+void appendFamLayout(const FamCase& famCase, const InesInfo& info, File& output) {
+  for (const FamStep& step : famCase.layout) appendStep(output, step, info);
 }
 
 void convertToFam() {
@@ -200,18 +202,19 @@ void convertToFam() {
   moveCursor(3, 2);
   writeText("CONVERT iNES TO FAMICOM FORMAT.");
 
-  // 2.
+  // 2. The FAM file is begun only once the image is known to convert: a
+  // refused image leaves no FAM file, and an earlier one as it was.
   readInesInfo();
   decodeControlBytes();
   // The cases are chosen by the 12-bit mapper and cut the data by banks: a
   // header they cannot follow is refused before any file is written.
   if (std::string why = mapperTargetRefusal(info.header); !why.empty()) refuseConversion(why);
-  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readOnly);
   stripExtension();
-  createConversionOutput(run.outputFile, withExtension(run.imageFileName, ".FAM"));
+  const std::string famName = withExtension(run.imageFileName, ".FAM");
   seekFile(run.imageFile, inesHeaderSize);
 
-  // 3. Written right behind the heading; the empty FAM file stays.
+  // 3. Written right behind the heading.
   if (info.trainerWord == wordInUse) {
     writeText("trained ROMs cannot be converted");
     endLine();
@@ -221,9 +224,8 @@ void convertToFam() {
   // 4.
   const FamCase* famCase = famCaseOf(info);
   const bool famCaseMatched = famCase != nullptr;
-  if (famCaseMatched) appendFamLayout(*famCase, info);
 
-  // 5. The empty FAM file stays.
+  // 5.
   if (!famCaseMatched) {
     moveCursor(3, 7);
     setTextColor(132);
@@ -234,9 +236,16 @@ void convertToFam() {
     endRun(1);
   }
 
+  // The layout, written whole before the FAM file takes its name; a FAM
+  // name that leads to the image or the data file is refused on row 7.
+  moveCursor(3, 7);
+  FileReplacement output;
+  beginOutput(output, famName);
+  appendFamLayout(*famCase, info, output.file());
+  commitReplacement(output);
+
   // 6.
   closeFile(run.imageFile);
-  closeFile(run.outputFile);
   moveCursor(3, 7);
   setTextColor(132);
   writeText("Conversion Completed...");

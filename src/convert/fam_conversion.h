@@ -5,6 +5,7 @@
 #include <span>
 
 #include "ines/ines_image.h"
+#include "platform/files.h"
 
 // One piece of a FAM layout, appended in order.
 enum class FamStepKind {
@@ -36,10 +37,10 @@ struct FamCase {
 // The case that applies to the image, or none. The cases' conditions exclude
 // each other, so at most one applies.
 const FamCase* famCaseOf(const InesInfo& info);
-// Appends the case's layout to outputFile; the image's data streams from the
+// Appends the case's layout to `output`; the image's data streams from the
 // position of imageFile (offset 16 to start with), the template blocks come
 // from configDataFile.
-void appendFamLayout(const FamCase& famCase, const InesInfo& info);
+void appendFamLayout(const FamCase& famCase, const InesInfo& info, File& output);
 
 // The entry of option f, for formatTag "NES" (any other tag returns at once):
 // writes base + ".FAM", or refuses a trained image or one that fits no case.

@@ -8,9 +8,12 @@
 #include "convert/block_copy.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
+#include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "shell/console_screen.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -27,22 +30,33 @@ void convertFfe() {
 
 void inesToFfe() {
   const std::string imageName = run.imageFile.name();
+  const InesInfo& info = inesInfo;
   stripExtension();
   readInesInfo();
+  decodeControlBytes();
 
-  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readOnly);
+  const int64_t imageSize = fileSize(run.imageFile);
+  // An image shorter than its header claims would give an FFE image without
+  // part of its data: it is refused before any file exists.
+  const int64_t claimed = inesHeaderSize + (info.trainerWord == wordInUse ? trainerSize : 0) +
+                          int64_t{info.prgBanks} * prgBankSize + int64_t{info.chrBanks} * chrBankSize;
+  if (imageSize < claimed) runtimeError(ioError::readFault, "cannot read " + imageName);
+
   seekFile(run.imageFile, inesHeaderSize);
-  createConversionOutput(run.outputFile, withExtension(run.imageFileName, ".FFE"));
+  FileReplacement output;
+  beginOutput(output, withExtension(run.imageFileName, ".FFE"));
   const std::array<uint8_t, ffeHeaderSize> blankHeader{};
-  writeAll(run.outputFile, blankHeader.data(), blankHeader.size());
+  writeAll(output.file(), blankHeader.data(), blankHeader.size());
 
-  // Everything between the iNES header and the footer, the image as it stands
-  // now: readInesInfo has given an image without a footer a blank one.
-  const int64_t dataBytes = std::max<int64_t>(0, fileSize(run.imageFile) - inesHeaderSize - titleFooterSize);
-  copyBytes(run.imageFile, run.outputFile, dataBytes);
+  // Everything between the iNES header and the footer; an image without a
+  // footer gives all of its data.
+  const int64_t footerBytes = hasTitleFooter(imageSize) ? titleFooterSize : 0;
+  const int64_t dataBytes = std::max<int64_t>(0, imageSize - inesHeaderSize - footerBytes);
+  copyBytes(run.imageFile, output.file(), dataBytes);
+  commitReplacement(output);
 
   closeFile(run.imageFile);
-  closeFile(run.outputFile);
   writeLine("File is now converted.....");
   writeLine("Please note: None of the header bytes have been implemented into");
   writeLine("The 512-byte header on the new FFE image as they are currently unknown");
@@ -52,22 +66,25 @@ void inesToFfe() {
 void ffeToInes() {
   stripExtension();
   const std::string imageName = withExtension(run.imageFileName, ".NES");
-  createConversionOutput(run.outputFile, imageName);
+  FileReplacement output;
+  beginOutput(output, imageName);
   seekFile(run.imageFile, ffeCopyStart);
-  copyWholeFile(run.imageFile, run.outputFile);
+  copyWholeFile(run.imageFile, output.file());
 
-  // "NES", 0x1A and twelve zero bytes over the first 16 bytes copied.
+  // "NES", 0x1A and twelve zero bytes over the first 16 bytes copied, and
+  // the blank footer of an image that has none.
   const std::array<uint8_t, inesHeaderSize> header{'N', 'E', 'S', 0x1A};
-  writeAt(run.outputFile, 0, header.data(), header.size());
+  writeAt(output.file(), 0, header.data(), header.size());
+  appendBlankFooterIfNone(output.file());
+  commitReplacement(output);
 
   writeLine("FFE images are raw dumps and as such require header editing...");
   writeLine("Conversion Complete....Now starting header editor");
   waitMilliseconds(3000);
   closeFile(run.imageFile);
-  closeFile(run.outputFile);
 
   // The new image is the current one, by name too: the editor's emulator
   // launch passes imageFileName to the emulator.
   run.imageFileName = imageName;
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
 }

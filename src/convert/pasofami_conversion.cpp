@@ -9,10 +9,12 @@
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "shell/console_screen.h"
 #include "shell/format_detection.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -89,7 +91,7 @@ void splitToPasofami() {
   const std::string imageName = run.imageFile.name();
   InesInfo& info = inesInfo;
 
-  // 1. The image model; readInesInfo gives every image its 128-byte footer.
+  // 1. The image model.
   clearScreen();
   readInesInfo();
   decodeControlBytes();
@@ -103,7 +105,7 @@ void splitToPasofami() {
   const auto chrBytes = static_cast<int64_t>(info.header.chrRom.bytes);
 
   // 2. The image from its start, the banner and the heading.
-  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readOnly);
   const int64_t imageSize = fileSize(run.imageFile);
   seekFile(run.imageFile, inesHeaderSize);
   drawBanner();
@@ -118,18 +120,25 @@ void splitToPasofami() {
   // waiting for bytes that never come: it is refused before any file exists.
   if (imageSize < inesHeaderSize + trainerBytes + prgBytes + chrBytes)
     runtimeError(ioError::readFault, "cannot read " + imageName);
+  // No member of the set may lead back to the image or the data file.
+  moveCursor(3, 4);
+  for (const std::string* member : {&set.trainer, &set.program, &set.character, &set.name, &set.settings})
+    checkOutputName(*member);
+
+  // The members are written whole beside their names and take them together
+  // at the end, so a split that fails on the way leaves the old set as it was.
+  FileReplacement trainerFile, programFile, characterFile, nameFile, settingsFile;
 
   // 3. The trainer.
   if (trained) {
-    createConversionOutput(run.outputFile, set.trainer);
-    copyBytes(run.imageFile, run.outputFile, trainerSize);
-    closeFile(run.outputFile);
+    beginReplacement(trainerFile, set.trainer);
+    copyBytes(run.imageFile, trainerFile.file(), trainerSize);
     seekFile(run.imageFile, inesHeaderSize + trainerSize);
   }
 
   // 4, 5. The program data, with the bar on row 22.
   const int64_t dataTotal = prgBytes + chrBytes;
-  createConversionOutput(run.outputFile, set.program);
+  beginReplacement(programFile, set.program);
   moveCursor(3, 4);
   writeText("PRG Data: ");
   moveCursor(barStartColumn, barRow);
@@ -137,41 +146,50 @@ void splitToPasofami() {
   writeText(std::string(barLength, lightShade));
   setTextColor(15);
   int phaseEndColumn = barStartColumn;
-  copyBytes(run.imageFile, run.outputFile, prgBytes, [&](int64_t copied) {
+  copyBytes(run.imageFile, programFile.file(), prgBytes, [&](int64_t copied) {
     phaseEndColumn = barStartColumn + barOffset(copied, imageSize);
     showProgress(phaseEndColumn, copied, dataTotal, 4, copied, true);
   });
 
   // 6, 7. The character data, its bar continuing where the program data's ended.
-  closeFile(run.outputFile);
-  openFile(run.imageFile, imageName, OpenMode::readWrite);
+  openFile(run.imageFile, imageName, OpenMode::readOnly);
   seekFile(run.imageFile, prgBytes + inesHeaderSize + trainerBytes);
-  createConversionOutput(run.outputFile, set.character);
+  // 8. An image without CHR data gets no character file: one would hold
+  // fewer than 8192 bytes.
+  const bool characterTooShort = chrBytes < chrBankSize;
+  if (!characterTooShort) beginReplacement(characterFile, set.character);
   moveCursor(3, 5);
   writeText("CHR Data: ");
-  copyBytes(run.imageFile, run.outputFile, chrBytes, [&](int64_t copied) {
-    showProgress(phaseEndColumn + barOffset(copied, imageSize), prgBytes + copied, dataTotal, 5,
-                 copied, false);
-  });
+  if (!characterTooShort) {
+    copyBytes(run.imageFile, characterFile.file(), chrBytes, [&](int64_t copied) {
+      showProgress(phaseEndColumn + barOffset(copied, imageSize), prgBytes + copied, dataTotal, 5,
+                   copied, false);
+    });
+  }
 
-  // 8. An image without CHR data leaves no character file.
-  const bool characterTooShort = fileSize(run.outputFile) < chrBankSize;
-  closeFile(run.outputFile);
-  if (characterTooShort) deleteFile(set.character);
+  // 9. The title footer, the image's last 128 bytes; an image without one
+  // gives the blank footer it would have.
+  beginReplacement(nameFile, set.name);
+  if (hasTitleFooter(imageSize)) {
+    seekFile(run.imageFile, imageSize - titleFooterSize);
+    copyBytes(run.imageFile, nameFile.file(), titleFooterSize);
+  } else {
+    writeTextToFile(nameFile.file(), std::string(titleFooterSize, ' '));
+  }
 
-  // 9. The title footer, the image's last 128 bytes.
-  createConversionOutput(run.outputFile, set.name);
-  seekFile(run.imageFile, imageSize - titleFooterSize);
-  copyBytes(run.imageFile, run.outputFile, titleFooterSize);
-  closeFile(run.outputFile);
+  // 10. The settings text.
+  beginReplacement(settingsFile, set.settings);
+  writeTextToFile(settingsFile.file(), settingsText(info));
 
-  // 10. The settings text, through a handle of its own.
-  File settings;
-  createConversionOutput(settings, set.settings);
-  writeTextToFile(settings, settingsText(info));
-  closeFile(settings);
-
-  // 11.
+  // 11. The set takes its names; a character file of an earlier set does not
+  // belong to this one.
+  FileReplacement* const members[] = {&trainerFile, &programFile, &characterFile, &nameFile,
+                                      &settingsFile};
+  commitTogether(members);
+  if (characterTooShort) {
+    int error = tryDeleteFile(set.character);
+    if (error != 0 && error != ioError::fileNotFound) runtimeError(error, "cannot delete " + set.character);
+  }
   closeFile(run.imageFile);
   moveCursor(3, 7);
   setTextColor(132);
@@ -201,19 +219,22 @@ void joinPasofami() {
   InesHeaderBytes header{};
   if (!headerForBankCounts(fileSize(program) / prgBankSize, characterSize / chrBankSize, header))
     refuseConversion("The PRG or CHR file is too large for an iNES header");
-  createConversionOutput(run.outputFile, imageName);
-  writeAll(run.outputFile, header.data(), header.size());
+  FileReplacement output;
+  beginOutput(output, imageName, {&program, &character, &name, &trainer});
+  writeAll(output.file(), header.data(), header.size());
 
-  // 7 to 10. Trainer, program, character and name data, each copied whole.
+  // 7 to 10. Trainer, program, character and name data, each copied whole;
+  // the image gets a blank footer if the name file gave it none.
   if (haveTrainer && run.trainerFilePresent == 1 && fileSize(trainer) == trainerSize)
-    copyWholeFile(trainer, run.outputFile);
-  copyWholeFile(program, run.outputFile);
+    copyWholeFile(trainer, output.file());
+  copyWholeFile(program, output.file());
   if (haveCharacter && run.chrFilePresent == 1 && characterSize >= chrBankSize)
-    copyWholeFile(character, run.outputFile);
-  if (haveName && run.namFilePresent == 1) copyWholeFile(name, run.outputFile);
+    copyWholeFile(character, output.file());
+  if (haveName && run.namFilePresent == 1) copyWholeFile(name, output.file());
+  appendBlankFooterIfNone(output.file());
 
-  // 11.
-  closeFile(run.outputFile);
+  // 11. The image takes its name before the completion is reported.
+  commitReplacement(output);
   closeFile(program);
   if (haveCharacter) closeFile(character);
   if (haveName) closeFile(name);

@@ -10,7 +10,9 @@
 #include "convert/block_copy.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -21,7 +23,7 @@ constexpr int64_t dumpBlockSize = 65536;  // even, so a block holds whole pairs
 
 // One pass over the whole dump from its first byte: of every pair of bytes,
 // the one at `pairOffset` (1: the program data, 0: the character data).
-void takeEveryOtherByte(int64_t dumpSize, int pairOffset) {
+void takeEveryOtherByte(int64_t dumpSize, int pairOffset, File& image) {
   std::vector<uint8_t> dump(static_cast<size_t>(dumpBlockSize));
   std::vector<uint8_t> taken(static_cast<size_t>(dumpBlockSize / 2));
   seekFile(run.imageFile, 0);
@@ -30,7 +32,7 @@ void takeEveryOtherByte(int64_t dumpSize, int pairOffset) {
     const int64_t block = std::min(dumpBlockSize, dumpSize - count);
     readExact(run.imageFile, dump.data(), static_cast<size_t>(block));
     takeEveryOther(dump.data(), static_cast<size_t>(block), pairOffset, taken.data());
-    writeAll(run.outputFile, taken.data(), static_cast<size_t>(block / 2));
+    writeAll(image, taken.data(), static_cast<size_t>(block / 2));
     count += block;
   }
 }
@@ -68,25 +70,27 @@ void rawToInes() {
 
   // 1. The new image and its header: counts and control bytes left for the editor.
   const std::string imageName = run.imageFileName + ".NES";
-  createConversionOutput(run.outputFile, imageName);
+  FileReplacement output;
+  beginOutput(output, imageName);
   const std::array<uint8_t, inesHeaderSize> header{'N', 'E', 'S', 0x1A};
-  writeAll(run.outputFile, header.data(), header.size());
+  writeAll(output.file(), header.data(), header.size());
 
   // 2, 3. The program data from the odd offsets, then the character data
   // from the even ones, the dump re-opened at its first byte.
-  takeEveryOtherByte(dumpSize, 1);
-  openFile(run.imageFile, dumpName, OpenMode::readWrite);
-  takeEveryOtherByte(dumpSize, 0);
+  takeEveryOtherByte(dumpSize, 1, output.file());
+  openFile(run.imageFile, dumpName, OpenMode::readOnly);
+  takeEveryOtherByte(dumpSize, 0, output.file());
+  appendBlankFooterIfNone(output.file());
 
-  // 4.
+  // 4. The image takes its name before the completion is reported.
+  commitReplacement(output);
   writeLine("Raw dumps require header editing...");
   writeLine("Conversion Complete....Now starting header editor");
   closeFile(run.imageFile);
-  closeFile(run.outputFile);
   waitMilliseconds(3000);
 
   // 5. The new image is the current one, by name too: the editor's emulator
   // launch passes imageFileName to the emulator.
   run.imageFileName = imageName;
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
 }

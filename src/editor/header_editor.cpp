@@ -11,7 +11,9 @@
 #include "ines/ines_image.h"
 #include "ines/mapper_table.h"
 #include "platform/console.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
 #include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/help_pages.h"
@@ -329,10 +331,14 @@ void refreshShownValue(EditorField field) {
   }
 }
 
-// Step 1 of a save: the new title. An image whose last 128 bytes are ROM
-// data by its own header (one with a trainer and no footer passes the footer
-// test) gets a footer appended instead, so no ROM byte is overwritten.
+// Step 1 of a save: the footer and the new title. An image without a footer
+// gets its blank one at the first save, not when the editor starts, so X
+// without a save leaves the image as it was. An image whose last 128 bytes
+// are ROM data by its own header (one with a trainer and no footer passes
+// the footer test) gets a footer appended for a new title instead, so no ROM
+// byte is overwritten.
 void writeNewTitle() {
+  appendBlankFooterIfNone(run.imageFile);
   if (!editor.newName) return;
   std::string title = editor.newName->substr(0, titleLength);
   title.resize(titleLength, ' ');
@@ -482,17 +488,27 @@ void saveHeaderChanges() {
 }
 
 void editHeader() {
+  // The editor writes the image, so it opens it for writing first: a
+  // write-protected image is said to be one and stays as it is.
+  const std::string imageName = run.imageFile.name();
+  if (int error = tryOpenFile(run.imageFile, imageName, OpenMode::readWrite)) {
+    if (error != ioError::accessDenied) runtimeError(error, "cannot open " + imageName);
+    setTextColor(4);
+    const std::string before = "The file named ", after = " is write-protected";
+    writeText(before + shownNameOnRow(imageName, before.size() + after.size()) + after);
+    endLine();
+    quitProgram();
+  }
+
   // The fade takes away whatever the screen showed and resets the text mode.
   hideCursor();
   fadeOutScreen();
   hideCursor();
 
   editor = EditorState{};
-  decodeControlBytes();
-  readInesInfo();
-  // Once more after the footer readInesInfo may have appended: the kind of
-  // header is judged against the image as the saves will find it.
-  decodeControlBytes();
+  // The kind of header is judged against the image as the saves will leave
+  // it, with its footer; nothing is written before the first save.
+  readInesInfoForWriting();
 
   const InesInfo& info = inesInfo;
   editor.headerAsRead = info.headerBytes;

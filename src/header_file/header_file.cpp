@@ -7,8 +7,12 @@
 #include "ines/ines_header.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
+#include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -57,23 +61,21 @@ void saveHeaderFile() {
   drawBanner();
   std::string name = headerFileName();
 
-  // An image whose own name is its header file name (GAME.HDR) would be
-  // replaced by its 16-byte header; it is left alone.
-  if (resolveFileName(name) == resolveFileName(run.imageFile.name())) {
-    setTextColor(4);
-    writeAtPosition(3, 3, "File (" + name + ") is the image itself; no header file written.");
-    endLine();
-    quitProgram();
-  }
+  // A header file that leads to the image (GAME.HDR itself, or a link to
+  // it) would replace the image by its 16-byte header: refused on row 3.
+  moveCursor(3, 3);
+  checkOutputName(name);
 
-  // The header is read before the header file is created, so an image too
-  // short to hold one leaves an earlier header file of the same name intact.
+  // The header is read before the header file is begun, and the header file
+  // takes its name only once it is complete: an image too short to hold a
+  // header, or any failure on the way, leaves an earlier header file intact.
   HeaderBytes header{};
   readAt(run.imageFile, 0, header.data(), header.size());
-  openFile(run.outputFile, name, OpenMode::create);
-  writeAll(run.outputFile, header.data(), header.size());
+  FileReplacement output;
+  beginReplacement(output, name);
+  writeAll(output.file(), header.data(), header.size());
+  commitReplacement(output);
   closeFile(run.imageFile);
-  closeFile(run.outputFile);
 
   // Reported only once the copy is on disk.
   writeAtPosition(2, 2, "HEADER CREATION COMPLETED....");
@@ -85,13 +87,22 @@ void loadHeaderFile() {
   clearScreen();
   drawBanner();
   std::string name = headerFileName();
+  // The image is written, so it is opened for writing before anything else:
+  // a write-protected image is said to be one and stays as it is.
+  const std::string imageName = run.imageFile.name();
+  if (tryOpenFile(run.imageFile, imageName, OpenMode::readWrite) == ioError::accessDenied) {
+    writeAtPosition(3, 3, "File (" + shownName(imageName, 50) + ") is write-protected.");
+    endLine();
+    quitProgram();
+  }
+  // Names cut for the display, so the lines end inside the frame.
   LoadResult result = copyHeaderIntoImage(name);
   if (result == LoadResult::notReadable) {
-    writeAtPosition(3, 3, "File (" + name + ") does not exist.");
+    writeAtPosition(3, 3, "File (" + shownName(name, 54) + ") does not exist.");
     endLine();
   } else if (result == LoadResult::notAHeader) {
     // Loading it would leave an image that nothing recognises any more.
-    writeAtPosition(3, 3, "File (" + name + ") is not an iNES header; the image is unchanged.");
+    writeAtPosition(3, 3, "File (" + shownName(name, 23) + ") is not an iNES header; the image is unchanged.");
     endLine();
   } else {
     writeAtPosition(3, 2, "HEADER READING COMPLETED....");

@@ -54,20 +54,18 @@ std::string bitDigits(uint8_t byte) {
 void readInesInfo() {
   InesInfo& info = inesInfo;
   File& image = run.imageFile;
-  // The header before the footer: an image that ends inside its header is a
-  // read error before anything is appended.
+  // The header first: an image that ends inside its header is a read error.
   readHeader();
-
-  int64_t size = fileSize(image);
-  if (!hasTitleFooter(size)) {
-    const std::string blankFooter(titleFooterSize, ' ');
-    writeAt(image, size, blankFooter.data(), blankFooter.size());
-    size = fileSize(image);
-    // The kind is judged against the image as it now is.
-    info.header = decodeHeader(info.headerBytes, static_cast<uint64_t>(size));
-  }
   info.prgBanks = bankCount(info.header.prgRom, prgBankSize);
   info.chrBanks = bankCount(info.header.chrRom, chrBankSize);
+
+  // An image without a footer has no title: it shows as blank, and the image
+  // stays as it is. Only the operations that write an image give it a footer.
+  const int64_t size = fileSize(image);
+  if (!hasTitleFooter(size)) {
+    info.imageTitle.assign(titleLength, ' ');
+    return;
+  }
 
   std::array<char, titleLength> title{};
   readAt(image, size - titleFooterSize, title.data(), title.size());
@@ -76,6 +74,26 @@ void readInesInfo() {
     if (byte < 0x20 || byte == 0x7F || byte == 0xFF) c = ' ';
   }
   info.imageTitle.assign(title.data(), title.size());
+}
+
+void appendBlankFooterIfNone(File& image) {
+  const int64_t size = fileSize(image);
+  if (hasTitleFooter(size)) return;
+  const std::string blankFooter(titleFooterSize, ' ');
+  writeAt(image, size, blankFooter.data(), blankFooter.size());
+}
+
+void readInesInfoForWriting() {
+  readInesInfo();
+  decodeControlBytes();
+  InesInfo& info = inesInfo;
+  const int64_t size = fileSize(run.imageFile);
+  if (hasTitleFooter(size)) return;
+  info.header = decodeHeader(info.headerBytes, static_cast<uint64_t>(size + titleFooterSize));
+  info.prgBanks = bankCount(info.header.prgRom, prgBankSize);
+  info.chrBanks = bankCount(info.header.chrRom, chrBankSize);
+  info.mapperNumber = static_cast<int16_t>(info.header.mapper);
+  info.mapperLine = mapperLineOf(info.header.mapper);
 }
 
 void decodeControlBytes() {

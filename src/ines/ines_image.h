@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ines/ines_header.h"
+#include "platform/files.h"
 
 inline constexpr int inesHeaderSize = 16;
 inline constexpr int trainerSize = 512;
@@ -63,10 +64,20 @@ struct InesInfo {
 // The decoded view of the current image: one image per run.
 extern InesInfo inesInfo;
 
-// Fills prgBanks, chrBanks and imageTitle from the current image file;
-// appends a blank footer (128 blanks) to an image judged to have none.
-// Also fills headerBytes and header.
+// Fills prgBanks, chrBanks, imageTitle, headerBytes and header from the
+// current image file, which it only reads: an image judged to have no footer
+// gets a blank title, and its kind is judged against its size as it is.
 void readInesInfo();
+// For the operations that write an image (the editor's save, the conversions
+// that make one): appends a blank footer (128 blanks) to `image` when the
+// footer test finds none.
+void appendBlankFooterIfNone(File& image);
+// For an operation that will write the current image, and so give it its
+// blank footer if it has none: readInesInfo and decodeControlBytes, with the
+// header's kind, bank counts and mapper judged against the image as it will
+// be once it has its footer (a header whose ROM fits only then is NES 2.0).
+// Reads only; the footer is appended by the first write.
+void readInesInfoForWriting();
 // Fills control1, control2, mapperNumber, mapperLine and the four words,
 // and headerBytes and header.
 void decodeControlBytes();

@@ -105,13 +105,13 @@ void showDiskInfo() {
   readAt(run.imageFile, gameCodeOffset, code.data(), code.size());
   lookupDiskGame(code);
 
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
   readAt(run.imageFile, gameCodeOffset, code.data(), code.size());
   uint8_t side = 0;
   readAt(run.imageFile, sideOffset, &side, 1);
   uint8_t blockCount = 0;
   readAt(run.imageFile, blockCountOffset, &blockCount, 1);
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
 
   clearScreen();
   setTextBackground(1);

@@ -7,6 +7,7 @@
 #include "info/disk_game_table.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -99,7 +100,10 @@ void showFfeFamInfo() {
 
   setTextColor(15);
   moveCursor(valueColumn, 4);
-  writeText(run.imageFileName + " (" + std::to_string(fileSize(run.imageFile)) + " bytes)");
+  // The name and the size to column 79; a longer name is cut for the display.
+  const std::string sizeText = " (" + std::to_string(fileSize(run.imageFile)) + " bytes)";
+  writeText(shownName(run.imageFileName, 80 - valueColumn - sizeText.size()));
+  writeText(sizeText);
 
   if (ffe)
     writeTextAt(valueColumn, 5, "FFE Compatible");

@@ -15,6 +15,7 @@
 namespace {
 constexpr int labelColumn = 3;
 constexpr int valueColumn = 20;
+constexpr size_t valueWidth = 80 - valueColumn;  // to the column before the frame
 
 struct Label {
   int row;
@@ -36,8 +37,6 @@ constexpr Label labels[] = {
     {12, "Trainer"},
     {13, "Four Screen VRAM"},
 };
-
-constexpr int valueWidth = 79 - valueColumn + 1;  // up to the frame
 
 void writeValueAt(int row, std::string_view text) {
   moveCursor(valueColumn, row);
@@ -127,8 +126,6 @@ void showInesInfo() {
   setTextBackground(1);
   setTextColor(15);
 
-  // Decoding first: an image without a footer gets its blank footer here,
-  // so the size shown below already includes it.
   readInesInfo();
   decodeControlBytes();
   drawBanner();
@@ -139,10 +136,10 @@ void showInesInfo() {
   }
 
   const InesInfo& info = inesInfo;
-  writeValueAt(4, run.imageFileName);
-  writeText(" (");
-  writeNumber(fileSize(run.imageFile));
-  writeText(" bytes)");
+  // The name and the size to column 79; a longer name is cut for the display.
+  const std::string sizeText = " (" + std::to_string(fileSize(run.imageFile)) + " bytes)";
+  writeValueAt(4, shownName(run.imageFileName, valueWidth - sizeText.size()));
+  writeText(sizeText);
 
   writeValueAt(5, info.imageTitle);
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -208,7 +209,7 @@ void drawPasofamiInfo() {
 
   // Each value is written over the end of its label.
   moveCursor(valueColumn, 3);
-  writeText(run.imageFileName);
+  writeText(shownName(run.imageFileName, 80 - valueColumn));  // cut for the display only
   moveCursor(valueColumn, 4);
   writeText(shownTitle());
   moveCursor(valueColumn, 5);

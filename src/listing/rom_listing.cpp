@@ -1,15 +1,19 @@
 #include "listing/rom_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/directory.h"
+#include "platform/error_numbers.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/text_fields.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 std::vector<std::unique_ptr<ListingEntry>> listingEntries;
@@ -22,6 +26,7 @@ constexpr const char* listingFileName = "nesfiles.lst";
 constexpr unsigned normalFiles = 0;  // no hidden files, no directories
 constexpr const char* lineEnd = "\r\n";
 constexpr size_t writeChunk = 65536;
+constexpr const char* notInesImage = "not an iNES image";
 
 // The one comparison of the sort.
 bool (*const listingOrder)(const ListingEntry&, const ListingEntry&) = nameLess;
@@ -34,7 +39,28 @@ void appendNumber(std::string& line, int64_t value, size_t width) {
   line += rightAligned(std::to_string(value), width);
 }
 
-std::string headingLines(const SystemDate& date) {
+// Names are counted in characters, not bytes, so that a UTF-8 name takes
+// its place in the name column as it is shown.
+size_t shownLength(const std::string& name) {
+  size_t length = 0;
+  for (char c : name)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
+  return length;
+}
+
+std::string nameField(const std::string& name, size_t width) {
+  const size_t length = shownLength(name);
+  return std::string(length < width ? width - length : 0, ' ') + name;
+}
+
+// The name column is 12 wide, or as wide as the longest name of this listing.
+size_t nameColumnWidth() {
+  size_t width = 12;
+  for (const auto& entry : listingEntries) width = std::max(width, shownLength(entry->fileName));
+  return width;
+}
+
+std::string headingLines(const SystemDate& date, size_t nameWidth) {
   std::string text;
   for (const char* line : {"Karvelo NES FILE LISTING", "------------------------",
                            "M = Mirror (Vertical/Horizontal)", "B = Battery In Use (Y=Yes/N=No)",
@@ -47,7 +73,8 @@ std::string headingLines(const SystemDate& date) {
           std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
           std::to_string(date.year) + lineEnd;
   text += lineEnd;
-  text += std::string("Filename     Title") + lineEnd;
+  // "Title" stands over the titles, one column after the names.
+  text += "Filename" + std::string(nameWidth - 7, ' ') + "Title" + lineEnd;
   text += rightAligned("PRG", 11);
   text += rightAligned("CHR", 11);
   text += rightAligned("Size", 8);
@@ -57,9 +84,14 @@ std::string headingLines(const SystemDate& date) {
   return text;
 }
 
-void appendEntryLines(std::string& text, const ListingEntry& entry) {
-  text += rightAligned(entry.fileName, 12);
+void appendEntryLines(std::string& text, const ListingEntry& entry, size_t nameWidth) {
+  text += nameField(entry.fileName, nameWidth);
   text += ' ';
+  // A file that is not a listable image has one line: why not.
+  if (!entry.unlisted.empty()) {
+    text += entry.unlisted + lineEnd;
+    return;
+  }
   text.append(entry.title.data(), entry.title.size());
   text += lineEnd;
   appendNumber(text, entry.prgBanks, 4);
@@ -75,10 +107,45 @@ void appendEntryLines(std::string& text, const ListingEntry& entry) {
   text += lineEnd;
 }
 
+std::string reasonOf(int errorNumber) {
+  switch (errorNumber) {
+    case ioError::fileNotFound: return "cannot be read: file not found";
+    case ioError::pathNotFound: return "cannot be read: path not found";
+    case ioError::tooManyOpenFiles: return "cannot be read: too many open files";
+    case ioError::accessDenied: return "cannot be read: access denied";
+    case ioError::readFault: return "cannot be read: read error";
+    default: return "cannot be read: error " + std::to_string(errorNumber);
+  }
+}
+
+// Opens the image as run.imageFile and says why it cannot be listed, or
+// nothing when it can. An image is a file of at least its 16-byte header
+// that begins with "NES" and 0x1A, long enough for the footer the footer
+// test gives it; the bytes the image model will read are read here first
+// (into the file's read-ahead), so a read error shows here, not as the end
+// of the listing.
+std::string whyNotListed(const std::string& name) {
+  if (int error = tryOpenFile(run.imageFile, name, OpenMode::readOnly)) return reasonOf(error);
+  const int64_t size = fileSize(run.imageFile);
+  if (size < inesHeaderSize || (hasTitleFooter(size) && size < titleFooterSize)) return notInesImage;
+  std::array<char, 4> magic{};
+  int error = trySeekFile(run.imageFile, 0);
+  if (error == 0) error = tryReadExact(run.imageFile, magic.data(), magic.size());
+  if (error != 0) return reasonOf(error);
+  if (std::string_view(magic.data(), magic.size()) != std::string_view("NES\x1A", 4)) return notInesImage;
+  std::array<char, titleLength> title{};
+  if (hasTitleFooter(size)) {
+    error = trySeekFile(run.imageFile, size - titleFooterSize);
+    if (error == 0) error = tryReadExact(run.imageFile, title.data(), title.size());
+    if (error != 0) return reasonOf(error);
+  }
+  return {};
+}
+
 char yesNo(const std::string& word) { return word == wordInUse ? 'Y' : 'N'; }
 
-// The work record from the directory entry, the size the image had when it
-// was found and the image model of the open image.
+// The work record from the directory entry, the size of the image and the
+// image model of the open image.
 void fillEntry(ListingEntry& work, const DirectoryEntry& found, int64_t foundSize) {
   const InesInfo& info = inesInfo;
   work.fileName = found.name;
@@ -131,46 +198,52 @@ void sortListing(int64_t n) {
 }
 
 void writeRomListing() {
-  // 1. The listing file and its twelve heading lines, dated now.
-  File& listing = run.outputFile;
-  openFile(listing, listingFileName, OpenMode::create);
-  writeTextToFile(listing, headingLines(systemDate()));
+  // 1. The date of the listing, taken now. The listing file is written whole
+  // at the end and replaces an earlier one only then: a listing that fails
+  // on the way leaves the earlier one as it was.
+  const SystemDate date = systemDate();
+  checkOutputName(listingFileName);
 
-  // 2. Every image of the current directory, in the order of the search.
+  // 2. Every image of the current directory, in the order of the search,
+  // opened for reading only: the listing changes no image.
   ListingEntry work;
-  // The names only: each image's size is taken when it is opened, before
-  // the image model can append a footer, which saves a look-up per image.
   for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
     writeLine("Adding " + found.name + "......");
-    // Opened for reading and writing: the image model may append a blank footer.
-    openFile(run.imageFile, found.name, OpenMode::readWrite);
-    const int64_t foundSize = fileSize(run.imageFile);
-    readInesInfo();
-    decodeControlBytes();
-    fillEntry(work, found, foundSize);
+    work = ListingEntry{};
+    work.fileName = found.name;
+    work.unlisted = whyNotListed(found.name);
+    if (run.imageFile.isOpen()) checkOutputName(listingFileName);
+    if (work.unlisted.empty()) {
+      const int64_t foundSize = fileSize(run.imageFile);
+      readInesInfo();
+      decodeControlBytes();
+      fillEntry(work, found, foundSize);
+    }
     listingEntries.push_back(std::make_unique<ListingEntry>(work));
-    closeFile(run.imageFile);
+    tryCloseFile(run.imageFile);
   }
 
-  // 3, 4. The entries in name order, two lines each.
+  // 3, 4. The headings, then the entries in name order, two lines each.
   auto n = static_cast<int64_t>(listingEntries.size());
-  if (n == 0) {
-    writeLine("No Roms found");
-  } else {
+  const size_t nameWidth = nameColumnWidth();
+  FileReplacement listing;
+  beginReplacement(listing, listingFileName);
+  writeTextToFile(listing.file(), headingLines(date, nameWidth));
+  if (n != 0) {
     sortListing(n);
     std::string text;
     for (int64_t position = 1; position <= n; ++position) {
-      appendEntryLines(text, *entryAt(position));
+      appendEntryLines(text, *entryAt(position), nameWidth);
       if (text.size() >= writeChunk) {
-        writeTextToFile(listing, text);
+        writeTextToFile(listing.file(), text);
         text.clear();
       }
     }
-    writeTextToFile(listing, text);
-    writeLine("List compiling completed");
+    writeTextToFile(listing.file(), text);
   }
+  commitReplacement(listing);
+  writeLine(n == 0 ? "No Roms found" : "List compiling completed");
 
   // 5. Ended directly: no colour reset, no cursor change.
-  closeFile(listing);
   endRun(1);
 }

@@ -14,7 +14,10 @@
 // One image of the listing, filled from the directory search and the image model.
 struct ListingEntry {
   std::string fileName;  // as the directory search returns it
-  int64_t fileSize = 0;  // from the directory search, so before any footer append
+  // Why the file is not listed as an image ("not an iNES image", or the
+  // reason it cannot be read); empty for an image.
+  std::string unlisted;
+  int64_t fileSize = 0;
   std::array<char, titleLength> title{};
   int32_t prgBanks = 0;
   int32_t chrBanks = 0;

@@ -22,6 +22,8 @@
 #include "platform/in_place_rewrite.h"
 #include "platform/run_end.h"
 #include "platform/terminal.h"
+#include "shell/console_screen.h"
+#include "shell/output_files.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -318,8 +320,15 @@ void applyPatch() {
   filePatched = false;
   atRunEnd(tellInterruption);
   // 1. The target for reading and writing, then the patch for reading only.
+  // A write-protected target is said to be one and stays as it is.
   File target;
-  openFile(target, run.imageFileName, OpenMode::readWrite);
+  const std::string& targetName = run.imageFileName;
+  if (int error = tryOpenFile(target, targetName, OpenMode::readWrite)) {
+    if (error != ioError::accessDenied) runtimeError(error, "cannot open " + targetName);
+    const std::string before = "The file named ", after = " is write-protected; nothing is patched.";
+    writeLine(before + shownNameOnRow(targetName, before.size() + after.size()) + after);
+    endRun(1);
+  }
   // A device or a pipe has no content that a result could replace.
   if (!isRegularFile(target)) refuse(run.imageFileName + " is not a regular file: it is unchanged");
   File patchFile;
@@ -330,7 +339,9 @@ void applyPatch() {
   } else {
     openFile(patchFile, run.patchFileName, OpenMode::readOnly);
   }
-  if (isSameFile(run.imageFileName, patchFile)) refuse("The patch and the file to patch are the same file");
+  // A target that is the patch itself (under any name, or on standard
+  // input), or the data file, is refused before anything is written.
+  checkOutputName(targetName, {&patchFile});
   const Bytes patch = readWholePatch(patchFile);
   const std::string patchName = patchFile.name();
   closeFile(patchFile);

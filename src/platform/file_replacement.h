@@ -10,6 +10,7 @@
 //   commitReplacement(output);              // now GAME.FFE is the new file
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,14 +45,28 @@ class FileReplacement {
   const std::string& name() const { return name_; }
 
  private:
+  friend int tryCommitTogether(std::span<FileReplacement* const> members, std::string& failedName);
+  // The two halves of a commit: the content, mode and owner to disk; then
+  // the rename and the directory to disk.
+  int prepareCommit();
+  int finishCommit();
+
   File file_;
   std::string name_;
   std::string outputPath_;     // the entry that will be replaced
   std::string temporaryPath_;  // empty when no temporary exists
 };
 
+// The outputs that make one whole (the files of a set): each is written to
+// disk first, and only when all of them are there are they renamed over
+// their outputs, one after another. Members that were never begun are
+// passed over. 0, or the error number and the name of the member that
+// failed; every temporary left is removed.
+int tryCommitTogether(std::span<FileReplacement* const> members, std::string& failedName);
+
 // Checked forms: a failure ends the run with "Runtime error N: cannot create
 // NAME" (begin) or "Runtime error N: cannot write NAME" (commit), and the
 // run's end removes the temporary.
 void beginReplacement(FileReplacement& replacement, std::string_view name);
 void commitReplacement(FileReplacement& replacement);
+void commitTogether(std::span<FileReplacement* const> members);

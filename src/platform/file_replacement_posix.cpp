@@ -122,6 +122,12 @@ int FileReplacement::tryCommit() {
   // A signal that arrived while the file was written ends the run here, and
   // the run's end removes the temporary: the output is not replaced.
   checkForSignal();
+  int error = prepareCommit();
+  if (error == 0) error = finishCommit();
+  return error;
+}
+
+int FileReplacement::prepareCommit() {
   int error = injectedFault(FileOperation::write);
   if (error == 0) error = syncDescriptor(file_.descriptor());
   if (error == 0) {
@@ -134,9 +140,13 @@ int FileReplacement::tryCommit() {
       error = errorNumberOfErrno(errno);
     }
   }
-  if (error == 0 && ::rename(temporaryPath_.c_str(), outputPath_.c_str()) != 0)
-    error = errorNumberOfErrno(errno);
-  if (error != 0) {
+  if (error != 0) abandon();
+  return error;
+}
+
+int FileReplacement::finishCommit() {
+  if (::rename(temporaryPath_.c_str(), outputPath_.c_str()) != 0) {
+    int error = errorNumberOfErrno(errno);
     abandon();
     return error;
   }
@@ -146,6 +156,24 @@ int FileReplacement::tryCommit() {
   int closeError = tryCloseFile(file_);
   int syncError = syncDirectory(directoryOf(outputPath_));
   return closeError != 0 ? closeError : syncError;
+}
+
+int tryCommitTogether(std::span<FileReplacement* const> members, std::string& failedName) {
+  auto fail = [&](FileReplacement& member, int error) {
+    failedName = member.name();
+    for (FileReplacement* other : members) other->abandon();
+    return error;
+  };
+  checkForSignal();
+  for (FileReplacement* member : members)
+    if (member->isActive())
+      if (int error = member->prepareCommit()) return fail(*member, error);
+  // Every member is on disk; a signal now still leaves the old set whole.
+  checkForSignal();
+  for (FileReplacement* member : members)
+    if (member->isActive())
+      if (int error = member->finishCommit()) return fail(*member, error);
+  return 0;
 }
 
 void FileReplacement::abandon() {
@@ -164,4 +192,9 @@ void beginReplacement(FileReplacement& replacement, std::string_view name) {
 void commitReplacement(FileReplacement& replacement) {
   if (int error = replacement.tryCommit())
     runtimeError(error, "cannot write " + replacement.name());
+}
+
+void commitTogether(std::span<FileReplacement* const> members) {
+  std::string failedName;
+  if (int error = tryCommitTogether(members, failedName)) runtimeError(error, "cannot write " + failedName);
 }

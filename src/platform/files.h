@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
+// Only existing files are opened: every file the run makes is made by the
+// whole-file writer (platform/file_replacement.h), and by nothing else.
 enum class OpenMode {
   readWrite,  // an existing file, for reading and writing (a read-only file fails)
   readOnly,   // an existing file, for reading
-  create,     // a new empty file, replacing one of the same name, read and write
 };
 
 class File {
@@ -106,6 +107,8 @@ void adoptDescriptor(File& file, int descriptor, std::string_view name);
 
 // Deletes a file (matched without regard to case); a failure ends the run.
 void deleteFile(std::string_view name);
+// The same, 0 or the error number (2 when there is no such file).
+int tryDeleteFile(std::string_view name);
 // The name of the entry that `name` denotes: itself if it exists as typed,
 // else the one entry of its directory equal to it ignoring ASCII case, else
 // `name` unchanged.

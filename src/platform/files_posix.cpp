@@ -111,7 +111,7 @@ namespace {
 int openDescriptor(const std::string& path, int flags) {
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), flags, 0666);
+    descriptor = ::open(path.c_str(), flags);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
@@ -124,43 +124,35 @@ int tryOpenFile(File& file, std::string_view name, OpenMode mode) {
   file.stream_ = false;
   if (int fault = injectedFault(FileOperation::open)) return fault;
   if (name.empty()) return ioError::fileNotFound;
-  int flags = O_CLOEXEC;
+  // Opened without waiting: a named pipe with no writer would otherwise
+  // hold the open (and the run, past any signal) until one comes. The files
+  // are then read and written with waiting, as usual.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::readWrite: flags |= O_RDWR; break;
     case OpenMode::readOnly: flags |= O_RDONLY; break;
-    case OpenMode::create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
+  // The name as typed first; only a name that is not there is looked up
+  // without regard to case. What was opened is checked after the open.
   struct stat info {};
-  int descriptor = -1;
-  if (mode == OpenMode::create) {
-    // Checked before the open, which would empty the file.
+  std::string typed(name);
+  int descriptor = openDescriptor(typed, flags);
+  if (descriptor < 0 && errno == ENOENT) {
     std::string path = resolveFileName(name);
-    bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return ioError::accessDenied;
-    if (exists && isReadOnlyFile(info)) return ioError::accessDenied;
-    ++fileGeneration;
-    descriptor = openDescriptor(path, flags);
-    if (descriptor < 0) return errorOfFailedOpen(errno, name);
-  } else {
-    // The name as typed first; only a name that is not there is looked up
-    // without regard to case. What was opened is checked after the open.
-    std::string typed(name);
-    descriptor = openDescriptor(typed, flags);
-    if (descriptor < 0 && errno == ENOENT) {
-      std::string path = resolveFileName(name);
-      if (path != typed) descriptor = openDescriptor(path, flags);
-      else errno = ENOENT;
-    }
-    if (descriptor < 0) return errorOfFailedOpen(errno, name);
-    bool refused = fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
-                   (mode == OpenMode::readWrite && isReadOnlyFile(info));
-    if (refused) {
-      ::close(descriptor);
-      return ioError::accessDenied;
-    }
-    file.knownSize_ = static_cast<int64_t>(info.st_size);
-    file.sizeGeneration_ = fileGeneration;
+    if (path != typed) descriptor = openDescriptor(path, flags);
+    else errno = ENOENT;
   }
+  if (descriptor < 0) return errorOfFailedOpen(errno, name);
+  const int statusFlags = fcntl(descriptor, F_GETFL);
+  bool refused = statusFlags < 0 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0 ||
+                 fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
+                 (mode == OpenMode::readWrite && isReadOnlyFile(info));
+  if (refused) {
+    ::close(descriptor);
+    return ioError::accessDenied;
+  }
+  file.knownSize_ = static_cast<int64_t>(info.st_size);
+  file.sizeGeneration_ = fileGeneration;
   file.descriptor_ = descriptor;
   return 0;
 }
@@ -299,7 +291,7 @@ int tryCloseFile(File& file) {
 
 void openFile(File& file, std::string_view name, OpenMode mode) {
   if (int error = tryOpenFile(file, name, mode))
-    fail(error, mode == OpenMode::create ? "create" : "open", file);
+    fail(error, "open", file);
 }
 
 size_t readSome(File& file, void* buffer, size_t count) {
@@ -370,9 +362,12 @@ void adoptDescriptor(File& file, int descriptor, std::string_view name) {
   file.stream_ = false;
 }
 
-void deleteFile(std::string_view name) {
+int tryDeleteFile(std::string_view name) {
   ++fileGeneration;
   std::string path = resolveFileName(name);
-  if (::unlink(path.c_str()) != 0)
-    runtimeError(errorOfFailedOpen(errno, name), "cannot delete " + std::string(name));
+  return ::unlink(path.c_str()) == 0 ? 0 : errorOfFailedOpen(errno, name);
+}
+
+void deleteFile(std::string_view name) {
+  if (int error = tryDeleteFile(name)) runtimeError(error, "cannot delete " + std::string(name));
 }

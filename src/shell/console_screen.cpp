@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "platform/text_fields.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -29,6 +30,16 @@ void fadeToWhite(int stepDelayMilliseconds) {
   }
 }
 }  // namespace
+
+size_t roomOnRow() {
+  const int column = screen().cursorColumn();
+  return column < 80 ? static_cast<size_t>(80 - column) : 0;
+}
+
+std::string shownNameOnRow(const std::string& name, size_t otherText) {
+  const size_t room = roomOnRow();
+  return shownName(name, room > otherText ? room - otherText : 0);
+}
 
 void drawBanner() {
   setTextBackground(1);

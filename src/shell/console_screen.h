@@ -3,11 +3,20 @@
 // stripExtension.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/screen_model.h"
 
 inline constexpr const char* versionText = "0.6.1";
 
 void drawBanner();
+// The columns from the cursor to column 79, the last inside the frame: the
+// room a line written here has before it reaches the frame or wraps.
+size_t roomOnRow();
+// `name` cut for the display (shownName) so that it and `otherText` columns
+// of other text fit in roomOnRow().
+std::string shownNameOnRow(const std::string& name, size_t otherText);
 void hideCursor();
 void showCursor();
 [[noreturn]] void quitProgram();

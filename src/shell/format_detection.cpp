@@ -39,7 +39,10 @@ bool nameContains(std::initializer_list<std::string_view> texts) {
 }  // namespace
 
 void detectFormat() {
-  bool opened = tryOpenFile(run.imageFile, run.imageFileName, OpenMode::readWrite) == 0;
+  // Opened for reading only: detection and the operations that only show an
+  // image never write it, and a read-only image is shown like any other. The
+  // operations that write the image open it for writing themselves.
+  bool opened = tryOpenFile(run.imageFile, run.imageFileName, OpenMode::readOnly) == 0;
   run.imageFileSize = opened ? fileSize(run.imageFile) : 0;
 
   if (matches(opened, inesSignature)) {
@@ -56,10 +59,13 @@ void detectFormat() {
     run.formatTag = "RAW";
   } else {
     setTextColor(4);
+    // The name cut for the display, so the line does not wrap.
     if (!opened) {
-      writeText("The file named " + run.imageFileName + " cannot be found");
+      const std::string before = "The file named ", after = " cannot be found";
+      writeText(before + shownNameOnRow(run.imageFileName, before.size() + after.size()) + after);
     } else {
-      writeText(run.imageFileName + " is an unsupported file format");
+      const std::string after = " is an unsupported file format";
+      writeText(shownNameOnRow(run.imageFileName, after.size()) + after);
     }
     endLine();
     quitProgram();

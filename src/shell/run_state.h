@@ -12,12 +12,13 @@ enum class DataFileSource { none, currentDirectory, perUserCopy, installedTempla
 
 struct RunState {
   char optionLetter = 0;       // first character of argument 1, upper-cased
-  std::string imageFileName;   // argument 2 as typed, at most 255 characters
+  std::string imageFileName;   // argument 2 as typed, at most 255 characters (a longer one is refused)
   std::string patchFileName;   // argument 3, read by option p only
   std::string formatTag;       // "NES", "PAS", "FFE", "FAM", "FDS" or "RAW"
   File imageFile;
   int64_t imageFileSize = 0;   // size when detection first opened the file
-  File outputFile;
+  // The files an operation writes are its own FileReplacement records
+  // (platform/file_replacement.h): each is written whole, then takes its name.
   File configDataFile;
   DataFileSource configDataFileSource = DataFileSource::none;
   bool configDataFileReadOnly = false;  // opened for reading only: the slot is not saved

@@ -145,8 +145,9 @@ TEST(FamConversion, EachCaseWritesItsLayout) {
     scratch.write(dataFile::name, dataFileBytes);
     scratch.write("GAME.NES", makeInesImage(c.spec));
     RunResult result = scratch.run({"f", "GAME.NES"});
-    // The image as the conversion read it, a blank footer appended if it had none.
-    const Bytes image = scratch.read("GAME.NES");
+    // The image is read only; it stays as it was.
+    const Bytes image = makeInesImage(c.spec);
+    EXPECT_EQ(scratch.read("GAME.NES"), image) << c.name;
     EXPECT_EQ(result.exitCode, 1) << c.name;
     EXPECT_TRUE(sameBytes(scratch.read("GAME.FAM"), c.expected(image, dataFileBytes))) << c.name;
     EXPECT_EQ(result.textAt(3, 2, 31), "CONVERT iNES TO FAMICOM FORMAT.") << c.name;
@@ -159,7 +160,8 @@ TEST(FamConversion, EachCaseWritesItsLayout) {
   }
 }
 
-TEST(FamConversion, RefusalsLeaveAnEmptyFamFile) {
+// A refused image leaves no FAM file, and a FAM file of an earlier run as it was.
+TEST(FamConversion, RefusalsWriteNoFamFile) {
   struct Case {
     const char* what;
     InesSpec spec;
@@ -177,20 +179,29 @@ TEST(FamConversion, RefusalsLeaveAnEmptyFamFile) {
       {"8 PRG banks, mapper 4", {.prgBanks = 8, .chrBanks = 4, .control1 = 0x40}, 3, 7,
        "File size is not supported by Famicom 3"},
   };
+  const Bytes earlier = bytesOf("AN EARLIER FAM FILE");
   for (const Case& c : cases) {
-    Scratch scratch;
-    scratch.write("GAME.NES", makeInesImage(c.spec));
-    RunResult result = scratch.run({"f", "GAME.NES"});
-    const std::string message = c.message;
-    EXPECT_EQ(result.exitCode, 1) << c.what;
-    EXPECT_EQ(result.textAt(c.column, c.row, static_cast<int>(message.size())), message) << c.what;
-    ASSERT_TRUE(scratch.exists("GAME.FAM")) << c.what;
-    EXPECT_TRUE(scratch.read("GAME.FAM").empty()) << c.what;
-    if (c.row == 7) {
-      EXPECT_EQ(result.foregroundAt(3, 7), 4) << c.what;
-      EXPECT_TRUE(result.blinkAt(3, 7)) << c.what;
-    } else {
-      EXPECT_TRUE(result.cursorVisible()) << c.what;  // quitProgram
+    for (bool hadOne : {false, true}) {
+      SCOPED_TRACE(hadOne ? "with an earlier FAM file" : "without");
+      Scratch scratch;
+      scratch.write("GAME.NES", makeInesImage(c.spec));
+      if (hadOne) scratch.write("GAME.FAM", earlier);
+      RunResult result = scratch.run({"f", "GAME.NES"});
+      const std::string message = c.message;
+      EXPECT_EQ(result.exitCode, 1) << c.what;
+      EXPECT_EQ(result.textAt(c.column, c.row, static_cast<int>(message.size())), message) << c.what;
+      if (hadOne) {
+        EXPECT_EQ(scratch.read("GAME.FAM"), earlier) << c.what;
+      }
+      EXPECT_EQ(scratch.names(), hadOne ? (std::vector<std::string>{"GAME.FAM", "GAME.NES", "Quorvex.dat"})
+                                        : (std::vector<std::string>{"GAME.NES", "Quorvex.dat"}))
+          << c.what;
+      if (c.row == 7) {
+        EXPECT_EQ(result.foregroundAt(3, 7), 4) << c.what;
+        EXPECT_TRUE(result.blinkAt(3, 7)) << c.what;
+      } else {
+        EXPECT_TRUE(result.cursorVisible()) << c.what;  // quitProgram
+      }
     }
   }
 }
@@ -283,7 +294,8 @@ TEST(FamConversion, ImageShorterThanItsLayoutNeedsIsAReadError) {
     RunResult result = scratch.run({"f", "GAME.NES"});
     EXPECT_EQ(result.exitCode, 100) << c.what;
     EXPECT_EQ(result.errorText, "Runtime error 100: cannot read GAME.NES\n") << c.what;
-    EXPECT_TRUE(scratch.exists("GAME.FAM")) << c.what;  // what was written so far stays
+    // Nothing partial: no FAM file, and no temporary beside the image.
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.NES", "Quorvex.dat"})) << c.what;
   }
 }
 }  // namespace

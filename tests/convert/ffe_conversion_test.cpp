@@ -20,7 +20,7 @@ TEST(InesToFfe, BlankHeaderThenTheDataBetweenHeaderAndFooter) {
       {"32 KB PRG, 8 KB CHR, footer", {.prgBanks = 2, .chrBanks = 1, .title = "FFE"}, 40960},
       {"trainer, footer", {.prgBanks = 1, .chrBanks = 1, .control1 = 0x04, .trainer = true, .title = "T"},
        512 + 24576},
-      // The image model gives it a blank footer first; all the data is copied.
+      // Without a footer all the data is copied.
       {"no footer", {.prgBanks = 1, .chrBanks = 2, .title = std::nullopt}, 32768},
       // Taken as having a footer: its last 128 bytes of CHR data stay behind.
       {"trainer, no footer", {.prgBanks = 1, .chrBanks = 0, .control1 = 0x04, .trainer = true, .title = std::nullopt},
@@ -33,6 +33,7 @@ TEST(InesToFfe, BlankHeaderThenTheDataBetweenHeaderAndFooter) {
     scratch.write("GAME.NES", image);
     RunResult result = scratch.run({"c", "GAME.NES"});
     EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_EQ(scratch.read("GAME.NES"), image) << c.what;
     EXPECT_TRUE(sameBytes(scratch.read("GAME.FFE"),
                           concat({filled(512, 0), slice(image, 16, static_cast<size_t>(c.dataBytes))})))
         << c.what;
@@ -73,8 +74,9 @@ TEST(FfeToInes, HeaderWithZeroCountsThenTheDataAfterTheFfeHeader) {
 TEST(FfeToInes, ShowsItsLinesAndOpensTheNewImageForTheEditor) {
   Scratch scratch;
   scratch.write("GAME.FFE", ffeFile(512 + 4096));
-  // The open of the new image for the editor (the third open) is made to
-  // fail, so the lines stay on the screen and the failure names the file.
+  // The open of the new image for the editor (the third open, after the
+  // detection and the new file's begin) is made to fail, so the lines stay
+  // on the screen and the failure names the file.
   RunOptions options;
   options.fault = {FileOperation::open, 3, 2};
   RunResult result = scratch.runFunction(

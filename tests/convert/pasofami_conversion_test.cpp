@@ -63,15 +63,19 @@ TEST(PasofamiSplit, TrainerGoesToItsOwnFileAndThePrgDataStartsAfterIt) {
 
 TEST(PasofamiSplit, ImageWithoutChrLeavesNoCharacterFile) {
   Scratch scratch;
-  // No footer either: the image model gives it a blank one, which becomes the name file.
+  // No footer either: the name file holds the blank footer the image would
+  // have, and the image stays as it is. The character file of an earlier
+  // set does not belong to this one.
   Bytes image = makeInesImage({.prgBanks = 1, .chrBanks = 0, .title = std::nullopt});
   scratch.write("GAME.NES", image);
+  scratch.write("game.CHR", filled(8192, 0x66));
   RunResult result = scratch.run({"s", "GAME.NES"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_FALSE(scratch.exists("GAME.chr"));
+  EXPECT_FALSE(scratch.exists("game.CHR"));
   EXPECT_EQ(scratch.read("GAME.prg"), slice(image, 16, 16384));
   EXPECT_EQ(scratch.read("GAME.nam"), filled(128, ' '));
-  EXPECT_EQ(scratch.read("GAME.NES"), concat({image, filled(128, ' ')}));
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
   EXPECT_EQ(result.textAt(3, 5, 20), "CHR Data:           ");
   EXPECT_EQ(result.textAt(3, 4, 17), "PRG Data:   16384");
 }

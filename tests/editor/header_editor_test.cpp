@@ -2,6 +2,7 @@
 // table, the value rules, the bytes a save writes, the name entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -479,14 +480,45 @@ TEST(HeaderEditor, NewNameForAnImageEndingInRomDataGetsAFooterAppended) {
   EXPECT_EQ(scratch.read("GAME.NES"), image);
 }
 
-TEST(HeaderEditor, ImageWithoutFooterGetsABlankOneAtTheStart) {
+// The editor writes only when it saves: an image without a footer gets its
+// blank one at the first save, and leaving with X before any save leaves
+// the image byte for byte as it was.
+TEST(HeaderEditor, ImageWithoutFooterGetsABlankOneAtTheFirstSaveOnly) {
+  const std::vector<uint8_t> image = makeInesImage({.title = std::nullopt});
+  std::vector<uint8_t> footed = image;
+  for (uint8_t b : footerOf("")) footed.push_back(b);
+  const struct {
+    const char* keys;
+    bool saved;
+  } cases[] = {
+      {"X", false},  // the title shows blank, as there is none
+      {"\x1b[C\x1b[D\x1b[B\x1b[B\x1b[2~NEW\rX", false},  // values and a name changed, then X
+      {"SX", true},
+      {"SSW", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Scratch scratch;
+    scratch.write("GAME.NES", image);
+    RunResult result = scratch.run({"e", "GAME.NES"}, c.keys);
+    EXPECT_EQ(result.exitCode, 1);
+    if (std::string(c.keys) == "X") {
+      EXPECT_EQ(result.textAt(17, 5, 50), std::string(50, ' '));
+    }
+    EXPECT_EQ(scratch.read("GAME.NES"), c.saved ? footed : image);
+  }
+}
+
+TEST(HeaderEditor, WriteProtectedImageIsSaidToBeOneAndStaysAsItIs) {
   Scratch scratch;
-  std::vector<uint8_t> image = makeInesImage({.title = std::nullopt});
+  const std::vector<uint8_t> image = makeInesImage({.title = std::nullopt});
   scratch.write("GAME.NES", image);
-  RunResult result = scratch.run({"e", "GAME.NES"}, "X");
-  std::vector<uint8_t> expected = image;
-  for (uint8_t b : footerOf("")) expected.push_back(b);
-  EXPECT_EQ(scratch.read("GAME.NES"), expected);
-  EXPECT_EQ(result.textAt(17, 5, 50), std::string(50, ' '));
+  std::filesystem::permissions(scratch.path("GAME.NES"), std::filesystem::perms::owner_read);
+  RunResult result = scratch.run({"e", "GAME.NES"}, "SW");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorText, "");
+  EXPECT_EQ(result.textAt(1, 1, 42), "The file named GAME.NES is write-protected");
+  EXPECT_EQ(result.foregroundAt(1, 1), 4);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
 }
 }  // namespace

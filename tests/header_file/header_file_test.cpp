@@ -90,7 +90,8 @@ TEST(HeaderFile, SaveNeverReplacesTheImageItself) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(scratch.read("GAME.HDR"), image);
   EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.HDR", "Quorvex.dat"}));
-  EXPECT_EQ(result.textAt(3, 3, 60), "File (GAME.hdr) is the image itself; no header file written.");
+  const std::string refusal = "File (GAME.hdr) is the same file as GAME.HDR; nothing written.";
+  EXPECT_EQ(result.textAt(3, 3, static_cast<int>(refusal.size()) + 1), refusal + " ");
   EXPECT_EQ(result.foregroundAt(3, 3), 4);
 }
 

@@ -1,5 +1,5 @@
-// The image model: the footer test, the title read with its append, and the
-// decoding of the control bytes.
+// The image model: the footer test, the title read (which never writes), the
+// footer the writers append, and the decoding of the control bytes.
 #include "ines/ines_image.h"
 
 #include <gtest/gtest.h>
@@ -38,43 +38,51 @@ TEST(InesImage, BitDigitsStartWithBitZero) {
 }
 
 // Opens a scratch file as the current image, in this process.
-void openImage(const Scratch& scratch, const std::string& name) {
-  ASSERT_EQ(tryOpenFile(run.imageFile, scratch.path(name).string(), OpenMode::readWrite), 0);
+void openImage(const Scratch& scratch, const std::string& name, OpenMode mode = OpenMode::readWrite) {
+  ASSERT_EQ(tryOpenFile(run.imageFile, scratch.path(name).string(), mode), 0);
 }
 
-TEST(InesImage, ImageWithoutFooterGetsABlankOneOnce) {
+TEST(InesImage, ImageWithoutFooterShowsABlankTitleAndStaysAsItIs) {
   Scratch scratch;
-  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = std::nullopt}));
-  openImage(scratch, "GAME.NES");
+  const auto image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = std::nullopt});
+  scratch.write("GAME.NES", image);
+  // Reading the model needs no write access.
+  openImage(scratch, "GAME.NES", OpenMode::readOnly);
   readInesInfo();
   EXPECT_EQ(inesInfo.prgBanks, 2);
   EXPECT_EQ(inesInfo.chrBanks, 1);
   EXPECT_EQ(inesInfo.imageTitle, std::string(50, ' '));
-  auto bytes = scratch.read("GAME.NES");
-  ASSERT_EQ(bytes.size(), 40976u + 128);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 128, bytes.end()), std::vector<uint8_t>(128, ' '));
-  readInesInfo();
-  EXPECT_EQ(scratch.read("GAME.NES").size(), 40976u + 128);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
   closeFile(run.imageFile);
 }
 
-TEST(InesImage, HeaderOnlyAndStrayTailGetTheFooterAfterTheirBytes) {
+TEST(InesImage, WritersAppendTheBlankFooterAfterTheLastByteOnce) {
   Scratch scratch;
   auto headerOnly = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = std::nullopt});
   scratch.write("HEAD.NES", headerOnly);
   openImage(scratch, "HEAD.NES");
-  readInesInfo();
+  appendBlankFooterIfNone(run.imageFile);
   EXPECT_EQ(scratch.read("HEAD.NES").size(), 144u);
 
   auto stray = makeInesImage({.prgBanks = 0, .chrBanks = 1, .title = std::nullopt});
   stray.insert(stray.end(), {1, 2, 3, 4, 5});
   scratch.write("TAIL.NES", stray);
   openImage(scratch, "TAIL.NES");
-  readInesInfo();
+  appendBlankFooterIfNone(run.imageFile);
+  appendBlankFooterIfNone(run.imageFile);
   auto bytes = scratch.read("TAIL.NES");
   ASSERT_EQ(bytes.size(), 16u + 8192 + 5 + 128);
   EXPECT_EQ(bytes[16 + 8192 + 4], 5);
-  EXPECT_EQ(bytes[16 + 8192 + 5], ' ');
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 128, bytes.end()), std::vector<uint8_t>(128, ' '));
+  readInesInfo();
+  EXPECT_EQ(inesInfo.imageTitle, std::string(50, ' '));
+
+  // An image with a footer (by the size test) is left as it is.
+  const auto titled = makeInesImage({.prgBanks = 1, .chrBanks = 0, .title = "KEPT"});
+  scratch.write("TITLED.NES", titled);
+  openImage(scratch, "TITLED.NES");
+  appendBlankFooterIfNone(run.imageFile);
+  EXPECT_EQ(scratch.read("TITLED.NES"), titled);
   closeFile(run.imageFile);
 }
 

@@ -27,13 +27,13 @@ RunResult showInfo(const InesSpec& spec) {
 
 TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
   Scratch scratch;
-  // 16 + 2 x 16384 + 8192 = 40976 bytes; the blank footer goes on first.
+  // 16 + 2 x 16384 + 8192 = 40976 bytes, shown with a blank title and left as they are.
   auto image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x13, .title = std::nullopt});
   scratch.write("GAME.NES", image);
   RunResult result = scratch.run({"i", "GAME.NES"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorText, "");
-  EXPECT_EQ(scratch.read("GAME.NES").size(), 41104u);
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
 
   std::string top = "\xC9" + std::string(6, '\xCD') + "Quorvex: Rom Header editor (Version 0.6.1)";
   top += std::string(79 - top.size(), '\xCD') + "\xBB";
@@ -41,7 +41,7 @@ TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
       top,
       framed(" NES IMAGE INFORMATION"),
       framed(""),
-      labelled("Filename", "GAME.NES (41104 bytes)"),
+      labelled("Filename", "GAME.NES (40976 bytes)"),
       labelled("Image Title", std::string(50, ' ')),
       labelled("Image Format", "iNES Compatible"),
       labelled("Program Size", "  32768 ( 2 x 16kb pages)"),
@@ -125,5 +125,20 @@ TEST(InesInfoScreen, SizeValuesCoverTheBytesOfTheirLabels) {
 TEST(InesInfoScreen, TitleBytesAreShownSanitised) {
   RunResult result = showInfo({.title = std::string("A\x01" "B\x7F" "C\xFF" "D\xE9", 8)});
   EXPECT_EQ(result.textAt(20, 5, 9), "A B C D\xE9 ");
+}
+}  // namespace
+
+namespace {
+// A name too long for row 4 is cut for the display only: the row ends inside
+// the frame and the title row below it is untouched.
+TEST(InesInfoScreen, LongNameIsCutForTheDisplayOnly) {
+  Scratch scratch;
+  const std::string name = "Super Mario Bros. 3 (USA) (Rev A) [!] " + std::string(150, 'x') + " (Hack).nes";
+  scratch.write(name, makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "TITLE"}));
+  RunResult result = scratch.run({"i", name});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(20, 4, 60), "Super Mario Bros. 3 (U...xxxxxxxxxx (Hack).nes (24720 bytes)");
+  EXPECT_EQ(result.textAt(80, 4, 1), "\xBA");
+  EXPECT_EQ(result.rowText(5), labelled("Image Title", "TITLE" + std::string(45, ' ')));
 }
 }  // namespace

@@ -17,19 +17,23 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::string headings =
-    "Karvelo NES FILE LISTING\r\n"
-    "------------------------\r\n"
-    "M = Mirror (Vertical/Horizontal)\r\n"
-    "B = Battery In Use (Y=Yes/N=No)\r\n"
-    "V = 4-Screen Vram In Use (Y=Yes/N=No)\r\n"
-    "T = 512 byte Trainer In Use (Y=Yes/N=No)\r\n"
-    "\r\n"
-    "List generated: Friday, 1/7/2000\r\n"
-    "\r\n"
-    "Filename     Title\r\n"
-    "        PRG        CHR    Size Bank M B V T\r\n"
-    "--------------------------------------------------------------------------\r\n";
+// The twelve heading lines; "Title" stands one column after a name column
+// of the given width.
+std::string headingsFor(size_t nameWidth) {
+  return "Karvelo NES FILE LISTING\r\n"
+         "------------------------\r\n"
+         "M = Mirror (Vertical/Horizontal)\r\n"
+         "B = Battery In Use (Y=Yes/N=No)\r\n"
+         "V = 4-Screen Vram In Use (Y=Yes/N=No)\r\n"
+         "T = 512 byte Trainer In Use (Y=Yes/N=No)\r\n"
+         "\r\n"
+         "List generated: Friday, 1/7/2000\r\n"
+         "\r\n"
+         "Filename" + std::string(nameWidth - 7, ' ') + "Title\r\n"
+         "        PRG        CHR    Size Bank M B V T\r\n"
+         "--------------------------------------------------------------------------\r\n";
+}
+const std::string headings = headingsFor(12);
 
 std::string padded(const std::string& title) { return title + std::string(50 - title.size(), ' '); }
 
@@ -59,16 +63,17 @@ TEST(RomListing, FileListsEveryImageInNameOrder) {
   EXPECT_EQ(result.errorText, "");
   EXPECT_FALSE(result.cursorVisible());
 
-  std::string expected = headings +
-      "    GAME.NES " + padded("Mega Title") + "\r\n"
+  // The longest name widens the name column to its 18 characters.
+  std::string expected = headingsFor(18) +
+      "          GAME.NES " + padded("Mega Title") + "\r\n"
       "   1 x 16kb   1 x  8kb   25232  255 H N N Y\r\n"
-      "   GAMEA.NES " + padded("Alpha Quest") + "\r\n"
+      "         GAMEA.NES " + padded("Alpha Quest") + "\r\n"
       "   8 x 16kb   0 x  8kb  131216   65 H Y N N\r\n"
-      "   GAMEB.NES " + padded("") + "\r\n"
+      "         GAMEB.NES " + padded("") + "\r\n"
       "   2 x 16kb   1 x  8kb   40976    0 V N N N\r\n"
       "LONGERNAME1234.NES " + padded("Long") + "\r\n"
       "   1 x 16kb   1 x  8kb   24720    0 H N N N\r\n"
-      "   zelda.nes " + padded("zelda") + "\r\n"
+      "         zelda.nes " + padded("zelda") + "\r\n"
       "   2 x 16kb   2 x  8kb   49296    0 V Y Y N\r\n";
   std::string text = scratch.readText("nesfiles.lst");
   EXPECT_EQ(text, expected);
@@ -105,8 +110,7 @@ TEST(RomListing, FileListsEveryImageInNameOrder) {
                          "Adding LONGERNAME1234.NES......", "Adding zelda.nes......",
                          "List compiling completed", ""}));
 
-  // The image without a footer got a blank one; it was listed with its old size.
-  gameB.insert(gameB.end(), 128, ' ');
+  // The image without a footer was listed with a blank title and left as it was.
   EXPECT_EQ(scratch.read("GAMEB.NES"), gameB);
   EXPECT_EQ(scratch.read(".HIDDEN.NES").size(), 16u + 16384 + 8192);
 }
@@ -165,25 +169,68 @@ TEST(RomListing, DateLineNamesEveryDay) {
   }
 }
 
-TEST(RomListing, ImageThatCannotBeReadEndsTheRunWithHeadingsWritten) {
+// A file that is not a readable image gets one line that says why, and the
+// listing goes on; no file is changed.
+TEST(RomListing, FilesThatAreNoImagesGetALineOfTheirOwn) {
+  Scratch scratch;
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"A.NES", makeInesImage({.title = "GOOD"})},
+      {"B.NES", makeInesImage({.title = "LOCKED"})},  // its open fails below
+      {"JUNK.NES", bytesOf("hello world")},
+      {"SHORT.NES", {'N', 'E', 'S', 0x1A, 1}},       // ends inside its header
+      {"WRONG.NES", bytesOf(std::string("NES!") + std::string(40000, 'x'))},
+      {"Z.NES", makeInesImage({.prgBanks = 2, .title = std::nullopt})},
+  };
+  for (const auto& [name, bytes] : files) scratch.write(name, bytes);
+  fs::permissions(scratch.path("Z.NES"), fs::perms::owner_read);  // read-only: listed all the same
+  RunOptions options;
+  options.fault = {FileOperation::open, 3, 5};  // the data file, A.NES, then B.NES
+  RunResult result = scratch.run({"l"}, "", options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorText, "");
+  EXPECT_EQ(scratch.readText("nesfiles.lst"),
+            headings +
+                "       A.NES " + padded("GOOD") + "\r\n"
+                "   1 x 16kb   1 x  8kb   24720    0 H N N N\r\n"
+                "       B.NES cannot be read: access denied\r\n"
+                "    JUNK.NES not an iNES image\r\n"
+                "   SHORT.NES not an iNES image\r\n"
+                "   WRONG.NES not an iNES image\r\n"
+                "       Z.NES " + padded("") + "\r\n"
+                "   2 x 16kb   1 x  8kb   40976    0 H N N N\r\n");
+  EXPECT_EQ(result.lines()[6], "List compiling completed");
+  for (const auto& [name, bytes] : files) EXPECT_EQ(scratch.read(name), bytes) << name;
+}
+
+TEST(RomListing, LongAndUtf8NamesWidenTheNameColumnByTheirCharacters) {
+  Scratch scratch;
+  const std::string mario = "Super Mario Bros. 3 (USA).nes";  // 29 characters
+  const std::string zelda = "Zelda \xC3\xA9.nes";               // 11 characters in 12 bytes
+  scratch.write(mario, makeInesImage({.title = "MARIO"}));
+  scratch.write(zelda, makeInesImage({.title = "ZELDA"}));
+  RunResult result = scratch.run({"l"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(scratch.readText("nesfiles.lst"),
+            headingsFor(29) +
+                mario + " " + padded("MARIO") + "\r\n"
+                "   1 x 16kb   1 x  8kb   24720    0 H N N N\r\n" +
+                std::string(18, ' ') + zelda + " " + padded("ZELDA") + "\r\n"
+                "   1 x 16kb   1 x  8kb   24720    0 H N N N\r\n");
+}
+
+// The listing is written whole at the end: a run that fails on the way
+// leaves the earlier listing as it was, and nothing beside it.
+TEST(RomListing, AFailedListingKeepsTheEarlierOne) {
   Scratch scratch;
   scratch.write("A.NES", makeInesImage({}));
-  scratch.write("B.NES", makeInesImage({.title = std::nullopt}));
-  std::vector<uint8_t> locked = scratch.read("B.NES");
-  fs::permissions(scratch.path("B.NES"), fs::perms::owner_read | fs::perms::group_read);
-  RunResult result = scratch.run({"l"});
-  EXPECT_EQ(result.exitCode, 5);
-  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open B.NES\n");
-  EXPECT_EQ(result.lines()[1], "Adding B.NES......");
-  EXPECT_EQ(scratch.readText("nesfiles.lst"), headings);
-  EXPECT_EQ(scratch.read("B.NES"), locked);
-
-  fs::permissions(scratch.path("B.NES"), fs::perms::owner_read | fs::perms::owner_write);
-  scratch.write("B.NES", {'N', 'E', 'S', 0x1A, 1});  // too short for the bank counts
-  result = scratch.run({"l"});
-  EXPECT_EQ(result.exitCode, 100);
-  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read B.NES\n");
-  EXPECT_EQ(scratch.readText("nesfiles.lst"), headings);
+  scratch.writeText("nesfiles.lst", "the earlier listing\r\n");
+  RunOptions options;
+  options.fault = {FileOperation::write, 1, 101};  // the first write: the headings
+  RunResult result = scratch.run({"l"}, "", options);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.errorText, "Runtime error 101: cannot write nesfiles.lst\n");
+  EXPECT_EQ(scratch.readText("nesfiles.lst"), "the earlier listing\r\n");
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"A.NES", "Quorvex.dat", "nesfiles.lst"}));
 }
 
 // More images than the 8192 references the listing once had room for.

@@ -326,9 +326,55 @@ TEST(IpsPatcher, ReadOnlyPatchWorksReadOnlyTargetDoesNot) {
   scratch.write("LOCKED.NES", original);
   fs::permissions(scratch.path("LOCKED.NES"), fs::perms::owner_read | fs::perms::group_read);
   RunResult result = scratch.run({"p", "LOCKED.NES", "FIX.IPS"});
-  EXPECT_EQ(result.exitCode, 5);
-  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open LOCKED.NES\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.errorText, "");
+  EXPECT_EQ(result.lines()[0], "The file named LOCKED.NES is write-protected; nothing is patched.");
   EXPECT_EQ(scratch.read("LOCKED.NES"), original);
+  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", "GAME.NES", "LOCKED.NES", "Quorvex.dat"}));
+}
+
+// The patched file replaces the target whole: a target reached by a link is
+// patched where the link leads and the link stays a link; the file keeps its
+// mode; a target that is the patch itself or the data file is refused, and
+// nothing is written.
+TEST(IpsPatcher, TheTargetIsReplacedWholeAndNeverThroughTheInput) {
+  const std::vector<uint8_t> original = patternFile(64);
+  const std::vector<TestRecord> records = {{5, {9, 9}}};
+  {
+    Scratch scratch;
+    scratch.write("REAL.NES", original);
+    fs::permissions(scratch.path("REAL.NES"), fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::owner_exec | fs::perms::others_read);
+    fs::create_symlink("REAL.NES", scratch.path("GAME.NES"));
+    scratch.write("FIX.IPS", patchOf(records));
+    expectCompletedScreen(scratch.run({"p", "GAME.NES", "FIX.IPS"}), 2);
+    EXPECT_TRUE(fs::is_symlink(scratch.path("GAME.NES")));
+    EXPECT_EQ(scratch.read("REAL.NES"), referenceApply(original, records));
+    EXPECT_EQ(fs::status(scratch.path("REAL.NES")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec | fs::perms::others_read);
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", "GAME.NES", "Quorvex.dat", "REAL.NES"}));
+  }
+  struct Refused {
+    const char* target;
+    const char* message;
+  } refused[] = {
+      {"SAME.IPS", "File (SAME.IPS) is the same file as FIX.IPS; nothing written."},
+      {"Quorvex.dat", "File (Quorvex.dat) is the same file as Quorvex.dat; nothing written."},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.target);
+    Scratch scratch;
+    scratch.write("FIX.IPS", patchOf(records));
+    if (std::string(c.target) == "SAME.IPS") fs::create_hard_link(scratch.path("FIX.IPS"), scratch.path("SAME.IPS"));
+    const auto names = scratch.names();
+    const auto before = scratch.read(c.target);
+    RunResult result = scratch.run({"p", c.target, "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(result.lines()[0], c.message);
+    EXPECT_EQ(scratch.read(c.target), before);
+    EXPECT_EQ(scratch.names(), names);
+  }
 }
 
 TEST(IpsPatcher, MissingTargetOrPatch) {

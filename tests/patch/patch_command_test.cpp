@@ -289,9 +289,17 @@ TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
   const Kept kept = keep(scratch, "FIX.BPS");
   RunOptions ownInput;
   ownInput.standardInput = scratch.path("FIX.BPS");
-  for (RunResult result : {scratch.run({"p", "FIX.BPS", "fix.bps"}), scratch.run({"p", "FIX.BPS"}, "", ownInput)}) {
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.lines()[0], "The patch and the file to patch are the same file");
+  const struct {
+    RunResult result;
+    const char* message;
+  } ownPatch[] = {
+      {scratch.run({"p", "FIX.BPS", "fix.bps"}), "File (FIX.BPS) is the same file as fix.bps; nothing written."},
+      {scratch.run({"p", "FIX.BPS"}, "", ownInput),
+       "File (FIX.BPS) is the same file as standard input; nothing written."},
+  };
+  for (const auto& c : ownPatch) {
+    EXPECT_EQ(c.result.exitCode, 1);
+    EXPECT_EQ(c.result.lines()[0], c.message);
     expectKept(scratch, "FIX.BPS", kept);
   }
 }

@@ -1,10 +1,14 @@
 // Files: names without regard to case, the open modes and the error numbers.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/console.h"
 #include "platform/directory.h"
@@ -35,16 +39,6 @@ TEST_F(FilesTest, OpeningFindsTheEntryThatDiffersOnlyInCase) {
   EXPECT_EQ(file.name(), "MARIO.NES");
 }
 
-TEST_F(FilesTest, CreatingReplacesTheEntryOfAnyCase) {
-  scratch_.writeText("game.prg", "old contents");
-  File file;
-  ASSERT_EQ(tryOpenFile(file, "GAME.PRG", OpenMode::create), 0);
-  EXPECT_EQ(tryWriteAll(file, "new", 3), 0);
-  tryCloseFile(file);
-  EXPECT_EQ(scratch_.names(), std::vector<std::string>{"game.prg"});
-  EXPECT_EQ(scratch_.readText("game.prg"), "new");
-}
-
 TEST_F(FilesTest, ErrorNumbersOfFailedOpens) {
   scratch_.writeText("RO.BIN", "x");
   fs::permissions("RO.BIN", fs::perms::owner_read | fs::perms::group_read);
@@ -52,10 +46,8 @@ TEST_F(FilesTest, ErrorNumbersOfFailedOpens) {
   File file;
   EXPECT_EQ(tryOpenFile(file, "NONE.BIN", OpenMode::readWrite), 2);
   EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::readWrite), 3);
-  EXPECT_EQ(tryOpenFile(file, "NOWHERE/NONE.BIN", OpenMode::create), 3);
   // Read-only means read-only, whoever runs the program.
   EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readWrite), 5);
-  EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::create), 5);
   EXPECT_EQ(tryOpenFile(file, "RO.BIN", OpenMode::readOnly), 0);
   EXPECT_EQ(tryOpenFile(file, "DIR", OpenMode::readWrite), 5);
   EXPECT_EQ(tryOpenFile(file, "", OpenMode::readWrite), 2);
@@ -82,6 +74,29 @@ TEST_F(FilesTest, ReadsPastTheEndAndOperationsOnClosedFiles) {
   tryCloseFile(file);
   EXPECT_EQ(tryReadExact(file, bytes, 1), 103);
   EXPECT_EQ(tryWriteAll(file, "z", 1), 103);
+}
+
+// A named pipe that nobody writes, named as an image: the open does not wait
+// for a writer (a run would hang there past every signal), and reading it is
+// a read error.
+TEST_F(FilesTest, ANamedPipeWithNoWriterOpensAtOnce) {
+  ASSERT_EQ(mkfifo("PIPE.NES", 0644), 0);
+  auto opened = std::async(std::launch::async, [] {
+    File file;
+    int error = tryOpenFile(file, "PIPE.NES", OpenMode::readOnly);
+    char byte = 0;
+    return std::make_pair(error, error == 0 ? tryReadExact(file, &byte, 1) : -1);
+  });
+  const bool waited = opened.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+  if (waited) {
+    // A writer for a moment, so that the waiting open ends and the test with it.
+    int writer = ::open("PIPE.NES", O_WRONLY);
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_FALSE(waited) << "the open waited for a writer";
+  const auto [openError, readError] = opened.get();
+  EXPECT_EQ(openError, 0);
+  EXPECT_EQ(readError, 100);
 }
 
 TEST_F(FilesTest, ReadOnlyOpenRefusesWrites) {

@@ -42,9 +42,12 @@ constexpr int injectedError[] = {5, 100, 101, 100};
 // Keys as a terminal sends them.
 const std::string left = "\x1b[D", right = "\x1b[C", down = "\x1b[B", insert = "\x1b[2~";
 
-// Messages that checks before any operation give: the data file, detection.
+// Messages that checks before any operation give: the data file, detection;
+// and the words of the operations that write an image (the editor, o) for
+// an image that will not open for writing.
 const std::vector<std::string> startupMessages = {
-    "Cannot open File Quorvex.dat....exiting", "cannot be found", "is an unsupported file format"};
+    "Cannot open File Quorvex.dat....exiting", "cannot be found", "is an unsupported file format",
+    "is write-protected"};
 
 std::vector<uint8_t> image(int prg, int chr, std::optional<std::string> title = "FAULT GAME",
                            bool trainer = false, uint8_t mapperBits = 0) {
@@ -146,7 +149,11 @@ std::vector<FaultCase> faultCases() {
        {{"B.NES", image(1, 1)}, {"A.NES", image(1, 0, std::nullopt)}, {"C.NES", image(2, 0, "THIRD")}},
        {"l"},
        "",
-       {}},
+       {},
+       // An image that cannot be read gets a line that says why in the listing.
+       [](const Scratch& scratch) {
+         return scratch.readText("nesfiles.lst").find(" cannot be read: ") != std::string::npos;
+       }},
   };
 }
 

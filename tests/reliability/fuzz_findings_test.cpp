@@ -32,11 +32,10 @@ TEST(FuzzFindings, EverySaveOfANewTitleWritesTheOneFooterTheEditorAppended) {
 }
 
 // An NES 2.0 header whose ROM (1 + 1 bytes in the exponent form) fits only
-// once the blank footer is appended: the control bytes decoded before the
-// footer read it as archaic, the header read after it as NES 2.0 (the model's
-// target found the two disagreeing). The editor decodes the control bytes
-// again after the footer, so it shows the 12-bit mapper and W writes the
-// header as it was.
+// once the blank footer is appended (the model's target found two decodings
+// disagreeing about it). The editor judges the header against the image as
+// its save leaves it, footer included, so it shows the 12-bit mapper and W
+// writes the header as it was.
 TEST(FuzzFindings, Nes20HeaderThatFitsOnlyAfterTheFooterIsEditedAsNes20) {
   Scratch scratch;
   const std::vector<uint8_t> header = {'N', 'E', 'S', 0x1A, 0x00, 0x00, 0x1B, 0x5B,

@@ -150,10 +150,9 @@ TEST(HostileNames, EmulatorGetsTheImageAsOneArgument) {
 TEST(HostileNames, RuntimeErrorReportShowsControlBytesOfANameAsQuestionMarks) {
   const std::string name = "\x1b]2;PWNED\x07\x1b[31mnew\nline\r.NES";
   Scratch scratch;
-  scratch.write(name, makeInesImage({}));
-  fs::permissions(scratch.path(name), fs::perms::owner_read);  // the listing cannot open it
-  RunResult result = scratch.run({"l"});
-  EXPECT_EQ(result.exitCode, 5);
-  EXPECT_EQ(result.errorText, "Runtime error 5: cannot open ?]2;PWNED??[31mnew?line?.NES\n");
+  scratch.write(name, {'N', 'E', 'S', 0x1A, 1});  // ends before its bank counts
+  RunResult result = scratch.run({"i", name});
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.errorText, "Runtime error 100: cannot read ?]2;PWNED??[31mnew?line?.NES\n");
 }
 }  // namespace

@@ -81,32 +81,43 @@ struct RealFaultCase {
   ExpectedEnd end;
 };
 
-TEST(RealFaults, ReadOnlyImageIsNeverOpenedForWriting) {
+// A read-only image is shown, listed and converted like any other, and
+// stays as it is; the operations that must write it (e, o) say that it is
+// write-protected.
+TEST(RealFaults, ReadOnlyImageIsReadAndNeverWritten) {
   const Files nes = {{"GAME.NES", image(1, 1)}};
-  const std::string notFound = "The file named GAME.NES cannot be found";
-  const std::vector<RealFaultCase> cases = {
-      {"i", nes, {"i", "GAME.NES"}, {1, "", notFound}},
-      {"e", nes, {"e", "GAME.NES"}, {1, "", notFound}},
-      {"v", nes, {"v", "GAME.NES"}, {1, "", notFound}},
-      {"o", {{"GAME.NES", image(1, 1)}, {"GAME.hdr", image(2, 2)}}, {"o", "GAME.NES"}, {1, "", notFound}},
-      {"s", nes, {"s", "GAME.NES"}, {1, "", notFound}},
-      {"c", nes, {"c", "GAME.NES"}, {1, "", notFound}},
-      {"f", nes, {"f", "GAME.NES"}, {1, "", notFound}},
+  struct ReadOnlyCase {
+    const char* name;
+    Files files;
+    std::vector<std::string> arguments;
+    ExpectedEnd end;
+    std::vector<std::string> outputs;  // the files the run adds
+  };
+  const std::vector<ReadOnlyCase> cases = {
+      {"i", nes, {"i", "GAME.NES"}, {1, "", "NES IMAGE INFORMATION"}, {}},
+      {"l", nes, {"l"}, {1, "", "List compiling completed"}, {"nesfiles.lst"}},
+      {"v", nes, {"v", "GAME.NES"}, {1, "", "HEADER CREATION COMPLETED...."}, {"GAME.hdr"}},
+      {"s", nes, {"s", "GAME.NES"}, {1, "", "Conversion Completed..."},
+       {"GAME.chr", "GAME.nam", "GAME.prg", "GAME.prm"}},
+      {"c", nes, {"c", "GAME.NES"}, {1, "", "File is now converted....."}, {"GAME.FFE"}},
+      {"f", nes, {"f", "GAME.NES"}, {1, "", "Conversion Completed..."}, {"GAME.FAM"}},
+      {"e", nes, {"e", "GAME.NES"}, {1, "", "The file named GAME.NES is write-protected"}, {}},
+      {"o", {{"GAME.NES", image(1, 1)}, {"GAME.hdr", image(2, 2)}}, {"o", "GAME.NES"},
+       {1, "", "File (GAME.NES) is write-protected."}, {}},
       {"p", {{"GAME.NES", image(1, 1)}, {"GAME.IPS", bytesOf(std::string("PATCH\x00\x00\x10\x00\x01XEOF", 14))}},
-       {"p", "GAME.NES", "GAME.IPS"}, {5, "Runtime error 5: cannot open GAME.NES\n", ""}},
-      {"l", nes, {"l"}, {5, "Runtime error 5: cannot open GAME.NES\n", "Adding GAME.NES......"}},
+       {"p", "GAME.NES", "GAME.IPS"}, {1, "", "The file named GAME.NES is write-protected; nothing is patched."}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch scratch;
     writeAll(scratch, c.files);
     fs::permissions(scratch.path("GAME.NES"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    auto before = scratch.names();
-    expectEnd(scratch.run(c.arguments), c.end);
+    auto expectedNames = scratch.names();
+    expectedNames.insert(expectedNames.end(), c.outputs.begin(), c.outputs.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    expectEnd(scratch.run(c.arguments, "X"), c.end);
     expectUnchanged(scratch, c.files);
-    auto after = scratch.names();
-    after.erase(std::remove(after.begin(), after.end(), "nesfiles.lst"), after.end());
-    EXPECT_EQ(after, before) << "no output of an operation on a read-only image";
+    EXPECT_EQ(scratch.names(), expectedNames);
   }
 }
 
@@ -228,7 +239,8 @@ TEST(RealFaults, ImageThatEndsInsideItsHeader) {
         {"s", files, {"s", "GAME.NES"}, {100, readError, ""}},
         {"c", files, {"c", "GAME.NES"}, {100, readError, ""}},
         {"f", files, {"f", "GAME.NES"}, {100, readError, ""}},
-        {"l", files, {"l"}, {100, readError, "Adding GAME.NES......"}},
+        // The listing gives it a line of its own and goes on.
+        {"l", files, {"l"}, {1, "", "List compiling completed"}},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -236,6 +248,9 @@ TEST(RealFaults, ImageThatEndsInsideItsHeader) {
       writeAll(scratch, c.files);
       expectEnd(scratch.run(c.arguments), c.end);
       expectUnchanged(scratch, c.files);
+      if (c.arguments[0] == "l") {
+        EXPECT_NE(scratch.readText("nesfiles.lst").find("    GAME.NES not an iNES image\r\n"), std::string::npos);
+      }
     }
   }
 }
@@ -305,8 +320,10 @@ TEST(RealFaults, PatchTargetThatCannotGrow) {
     scratch.write("GROW.IPS", ipsPatch(8000, "GROWN"));
     expectEnd(scratch.run({"p", "GAME.BIN", "GROW.IPS"}, "", limited),
               {101, "Runtime error 101: cannot write GAME.BIN\n", ""});
-    EXPECT_EQ(scratch.read("GAME.BIN").size(), target.size());
+    // Written whole or not at all: the target as it was, and no temporary.
+    EXPECT_EQ(scratch.read("GAME.BIN"), target);
     EXPECT_EQ(scratch.read("GROW.IPS"), ipsPatch(8000, "GROWN"));
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.BIN", "GROW.IPS", "Quorvex.dat"}));
   }
   {
     // Within its size, the same target is patched under the same limit.

@@ -69,6 +69,11 @@ TEST(FormatDetection, UnknownAndMissingFilesGetTheirMessagesInRed) {
       {"GAME.Prg", std::vector<uint8_t>(20, 0), true, "GAME.Prg is an unsupported file format"},
       {"NONE.NES", {}, false, "The file named NONE.NES cannot be found"},
       {"NONE.RAW", {}, false, "The file named NONE.RAW cannot be found"},
+      // Names too long for the row are cut for the display, so the line does not wrap.
+      {"Junk dumped from a cartridge reader, kept for later (World) [b].BIN", std::vector<uint8_t>(10, 1), true,
+       "Junk dumped from a cart...r later (World) [b].BIN is an unsupported file format"},
+      {"A cartridge that is not in this folder at all (World) (Rev 1).nes", {}, false,
+       "The file named A cartridge that is not...ll (World) (Rev 1).nes cannot be found"},
   };
   for (const Case& c : cases) {
     Scratch scratch;
@@ -78,6 +83,7 @@ TEST(FormatDetection, UnknownAndMissingFilesGetTheirMessagesInRed) {
     std::string message = c.message;
     EXPECT_EQ(result.exitCode, 1) << c.name;
     EXPECT_EQ(result.textAt(1, 1, static_cast<int>(message.size())), message);
+    EXPECT_EQ(result.rowText(2), std::string(80, ' ')) << "nothing wrapped onto row 2";
     EXPECT_EQ(result.foregroundAt(1, 1), 4);
     EXPECT_EQ(result.backgroundAt(1, 1), 0);
     // The common end: row 25 cleared, cursor visible at 1,24.
@@ -87,12 +93,12 @@ TEST(FormatDetection, UnknownAndMissingFilesGetTheirMessagesInRed) {
   }
 }
 
-TEST(FormatDetection, ReadOnlyImageCountsAsNotOpenable) {
+// Detection only reads: a read-only image is an image like any other.
+TEST(FormatDetection, ReadOnlyImageIsDetected) {
   Scratch scratch;
   scratch.write("GAME.NES", {'N', 'E', 'S', 0x1A, 1, 1, 0, 0});
   std::filesystem::permissions(scratch.path("GAME.NES"), std::filesystem::perms::owner_read);
-  RunResult result = scratch.run({"i", "GAME.NES"});
-  EXPECT_EQ(result.textAt(1, 1, 39), "The file named GAME.NES cannot be found");
+  EXPECT_EQ(detect(scratch, "GAME.NES").textAt(1, 1, 3), "NES");
 }
 
 TEST(FormatDetection, NamesMatchWithoutRegardToCase) {

@@ -1,0 +1,28 @@
+// The files an operation writes. Each goes through the whole-file writer, and
+// before anything is written an output is refused when its name is longer
+// than a name may be, or when it leads to a file the run reads (the image,
+// the data file, or another input of the operation): replacing that file
+// would destroy what the operation is still reading.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/file_replacement.h"
+#include "platform/files.h"
+
+inline constexpr const char* nameTooLongText = "File names longer than 255 characters are not supported";
+
+// The refusal of a name longer than maxTextLength: the line above in red at
+// the cursor, then quitProgram.
+[[noreturn]] void refuseLongName();
+
+// Refuses `name` as an output, with a red line at the cursor and quitProgram,
+// when it is too long or leads (by any link, in any case) to the image, the
+// data file or one of `otherInputs`; returns when it may be written.
+void checkOutputName(const std::string& name, std::initializer_list<const File*> otherInputs = {});
+
+// checkOutputName, then the replacement of `name` begun; a failure to begin
+// ends the run with the create failure report.
+void beginOutput(FileReplacement& output, const std::string& name,
+                 std::initializer_list<const File*> otherInputs = {});

@@ -1,0 +1,462 @@
+// The files people keep, with the built program itself: what is on disk
+// before, the command (with standard descriptors closed where the row says),
+// what the user sees, and every file on disk after, content and size. An
+// output that leads back to an input is refused, a refused or failed
+// operation writes nothing, an operation that only reads changes nothing, a
+// full disk leaves the old file, and nothing is ever left beside the outputs
+// (no temporary). The signal case sends SIGTERM and SIGINT while a large
+// conversion is being written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/data_file.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// What one run of the program gave: its exit, the transcript it wrote on
+// standard output (not a terminal) and what it wrote on standard error.
+struct ProgramRun {
+  int exitCode = -1;
+  int signal = 0;
+  std::string shown;
+  std::string reported;
+};
+
+constexpr unsigned closedInput = 1, closedOutput = 2, closedError = 4;
+
+// Starts the program in `directory` with `arguments`; standard input is
+// /dev/null, the descriptors in `closed` are closed before the start.
+pid_t startProgram(const fs::path& directory, const std::vector<std::string>& arguments, unsigned closed,
+                   int& outputPipe, int& errorPipe) {
+  int output[2], error[2];
+  if (pipe(output) != 0 || pipe(error) != 0) std::abort();
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(250);
+    int input = ::open("/dev/null", O_RDONLY);
+    dup2(input, STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    dup2(error[1], STDERR_FILENO);
+    for (int descriptor : {input, output[0], output[1], error[0], error[1]})
+      if (descriptor > STDERR_FILENO) ::close(descriptor);
+    for (int descriptor = 0; descriptor <= 2; ++descriptor)
+      if (closed & (1u << descriptor)) ::close(descriptor);
+    // The emulator and archiver search walks an empty drive.
+    setenv("QUORVEX_DRIVE_C", (directory.parent_path() / "drive").c_str(), 1);
+    std::vector<std::string> storage = {QUORVEX_BINARY};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    execv(QUORVEX_BINARY, argv.data());
+    _exit(127);
+  }
+  ::close(output[1]);
+  ::close(error[1]);
+  outputPipe = output[0];
+  errorPipe = error[0];
+  return child;
+}
+
+ProgramRun finishProgram(pid_t child, int outputPipe, int errorPipe) {
+  ProgramRun result;
+  pollfd pipes[2] = {{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}};
+  std::string* texts[2] = {&result.shown, &result.reported};
+  int open = 2;
+  auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(pipes, 2, 1000) <= 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (pipes[k].fd < 0 || pipes[k].revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = ::read(pipes[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[k]->append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        ::close(pipes[k].fd);
+        pipes[k].fd = -1;
+        --open;
+      }
+    }
+  }
+  if (open > 0) kill(child, SIGKILL);
+  for (const pollfd& p : pipes)
+    if (p.fd >= 0) ::close(p.fd);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>& arguments, unsigned closed = 0) {
+  int outputPipe = -1, errorPipe = -1;
+  pid_t child = startProgram(directory, arguments, closed, outputPipe, errorPipe);
+  return finishProgram(child, outputPipe, errorPipe);
+}
+
+// One file on disk: its bytes (for a link, those of the file it leads to),
+// or a link.
+struct Entry {
+  std::string name = {};
+  Bytes bytes = {};
+  std::string symlinkTo = {};   // a symbolic link to this name
+  std::string hardLinkTo = {};  // another name of the same file
+  bool readOnly = false;
+};
+
+Entry file(const std::string& name, const Bytes& bytes) { return {.name = name, .bytes = bytes}; }
+Entry readOnly(const std::string& name, const Bytes& bytes) {
+  return {.name = name, .bytes = bytes, .readOnly = true};
+}
+Entry link(const std::string& name, const std::string& to, const Bytes& bytes) {
+  return {.name = name, .bytes = bytes, .symlinkTo = to};
+}
+Entry hardLink(const std::string& name, const std::string& to, const Bytes& bytes) {
+  return {.name = name, .bytes = bytes, .hardLinkTo = to};
+}
+
+void make(const fs::path& directory, const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    if (!e.symlinkTo.empty() || !e.hardLinkTo.empty()) continue;
+    fs::create_directories((directory / e.name).parent_path());
+    int descriptor = ::open((directory / e.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0 || ::write(descriptor, e.bytes.data(), e.bytes.size()) != static_cast<ssize_t>(e.bytes.size()))
+      std::abort();
+    ::close(descriptor);
+    if (e.readOnly) fs::permissions(directory / e.name, fs::perms::owner_read | fs::perms::group_read);
+  }
+  for (const Entry& e : entries) {
+    if (!e.symlinkTo.empty()) fs::create_symlink(e.symlinkTo, directory / e.name);
+    if (!e.hardLinkTo.empty()) fs::create_hard_link(directory / e.hardLinkTo, directory / e.name);
+  }
+}
+
+Bytes contentOf(const fs::path& path) {
+  Bytes bytes;
+  int descriptor = ::open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(descriptor, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  ::close(descriptor);
+  return bytes;
+}
+
+// Every file and link under `directory`, by its relative name.
+std::vector<std::string> everyName(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (auto it = fs::recursive_directory_iterator(directory); it != fs::recursive_directory_iterator(); ++it)
+    if (!it->is_directory() || it->is_symlink()) names.push_back(it->path().lexically_relative(directory).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// `before` with `changes` put in (a change of a name replaces its entry).
+std::vector<Entry> after(std::vector<Entry> before, const std::vector<Entry>& changes) {
+  for (const Entry& change : changes) {
+    auto same = std::find_if(before.begin(), before.end(), [&](const Entry& e) { return e.name == change.name; });
+    if (same != before.end()) *same = change;
+    else before.push_back(change);
+  }
+  return before;
+}
+
+void expectOnDisk(const fs::path& directory, const std::vector<Entry>& expected) {
+  std::vector<std::string> names;
+  for (const Entry& e : expected) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(everyName(directory), names) << "the files on disk, and nothing beside them";
+  for (const Entry& e : expected) {
+    const fs::path path = directory / e.name;
+    const Bytes found = contentOf(path);
+    EXPECT_EQ(found.size(), e.bytes.size()) << e.name;
+    EXPECT_TRUE(found == e.bytes) << e.name << ": content differs";
+    EXPECT_EQ(fs::is_symlink(path), !e.symlinkTo.empty()) << e.name;
+    if (!e.symlinkTo.empty() && fs::is_symlink(path)) {
+      EXPECT_EQ(fs::read_symlink(path).string(), e.symlinkTo);
+    }
+    if (!e.hardLinkTo.empty()) {
+      EXPECT_TRUE(fs::equivalent(path, directory / e.hardLinkTo)) << e.name;
+    }
+  }
+}
+
+struct BadInputCase {
+  const char* what = "";
+  std::vector<Entry> before = {};
+  std::vector<std::string> command = {};
+  unsigned closed = 0;
+  int exitCode = 1;                 // -1: not looked at (the patcher's own end)
+  std::string shown = {};           // a text the transcript holds; empty: none looked for
+  std::string reported = {};        // standard error exactly
+  std::vector<Entry> changes = {};  // the files the run adds or changes
+  size_t smallDisk = 0;             // run on a tmpfs of this size, filled up first
+};
+
+const Bytes image = makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "KEEP"});
+const Bytes noFooter = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = std::nullopt});
+const Bytes trained = makeInesImage({.prgBanks = 1, .chrBanks = 1, .control1 = 0x04, .trainer = true, .title = "T"});
+const Bytes unsupported = makeInesImage({.prgBanks = 2, .chrBanks = 0, .title = "NO CASE"});
+// Its header claims two PRG banks, it holds one.
+const Bytes shortImage = [] {
+  Bytes bytes = makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "SHORT"});
+  bytes[4] = 2;
+  return bytes;
+}();
+const Bytes earlier = bytesOf("an earlier output, kept\r\n");
+const Bytes garbage = bytesOf("GARBAGE GARBAGE!");
+const Bytes rawDump(4096, 0x3C);
+// An FFE image: the 512-byte header with its mark, then 16 KB of program data.
+const Bytes ffeImage = [] {
+  Bytes bytes(512 + 16384, 0x21);
+  std::fill(bytes.begin(), bytes.begin() + 512, 0);
+  bytes[8] = 0xAA;
+  bytes[9] = 0xBB;
+  return bytes;
+}();
+const Bytes junk = bytesOf("hello world");
+// A patch of one record, one byte at offset 16.
+const Bytes patch = {'P', 'A', 'T', 'C', 'H', 0x00, 0x00, 0x10, 0x00, 0x01, 'X', 'E', 'O', 'F'};
+const std::string longName = "d/" + std::string(250, 'x') + ".NES";  // 256 characters
+const std::string cutName = longName.substr(0, 255);               // what the name was cut to
+
+std::string refusal(const std::string& output, const std::string& input) {
+  return "File (" + output + ") is the same file as " + input + "; nothing written.";
+}
+
+std::vector<BadInputCase> badInputCases() {
+  const std::string tooLong = "File names longer than 255 characters are not supported";
+  const std::string readError = "Runtime error 100: cannot read A.NES\n";
+  return {
+      // Closed standard descriptors: no file lands on them.
+      {.what = "i with 0, 1 and 2 closed", .before = {file("T.NES", image)}, .command = {"i", "T.NES"},
+       .closed = closedInput | closedOutput | closedError},
+      {.what = "i with standard output closed", .before = {file("T.NES", image)}, .command = {"i", "T.NES"},
+       .closed = closedOutput},
+      {.what = "p with a missing patch, 1 and 2 closed", .before = {file("T.NES", image)},
+       .command = {"p", "T.NES", "missing.ips"}, .closed = closedOutput | closedError, .exitCode = -1},
+      {.what = "p reading its patch from a closed standard input", .before = {file("T.NES", image)},
+       .command = {"p", "T.NES"}, .closed = closedInput, .exitCode = -1},
+      // An output that leads to the input, by a symbolic or a hard link.
+      {.what = "v, A.hdr a link to A.NES", .before = {file("A.NES", image), link("A.hdr", "A.NES", image)},
+       .command = {"v", "A.NES"}, .shown = refusal("A.hdr", "A.NES")},
+      {.what = "v, A.hdr a hard link to A.NES", .before = {file("A.NES", image), hardLink("A.hdr", "A.NES", image)},
+       .command = {"v", "A.NES"}, .shown = refusal("A.hdr", "A.NES")},
+      {.what = "c, A.FFE a link to A.NES", .before = {file("A.NES", image), link("A.FFE", "A.NES", image)},
+       .command = {"c", "A.NES"}, .shown = refusal("A.FFE", "A.NES")},
+      {.what = "s, A.nam a hard link to A.NES", .before = {file("A.NES", image), hardLink("A.nam", "A.NES", image)},
+       .command = {"s", "A.NES"}, .shown = refusal("A.nam", "A.NES")},
+      {.what = "f, A.FAM a link to A.NES", .before = {file("A.NES", image), link("A.FAM", "A.NES", image)},
+       .command = {"f", "A.NES"}, .shown = refusal("A.FAM", "A.NES")},
+      {.what = "r, D.RAW.NES a hard link to D.RAW", .before = {file("D.RAW", rawDump), hardLink("D.RAW.NES", "D.RAW", rawDump)},
+       .command = {"r", "D.RAW"}, .shown = refusal("D.RAW.NES", "D.RAW")},
+      {.what = "c from FFE, G.NES a link to G.FFE", .before = {file("G.FFE", ffeImage), link("G.NES", "G.FFE", ffeImage)},
+       .command = {"c", "G.FFE"}, .shown = refusal("G.NES", "G.FFE")},
+      {.what = "p, the target a hard link to the patch", .before = {file("P.IPS", patch), hardLink("T.NES", "P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .shown = refusal("T.NES", "P.IPS")},
+      {.what = "l, nesfiles.lst a link to A.NES",
+       .before = {file("A.NES", image), link("nesfiles.lst", "A.NES", image)}, .command = {"l"},
+       .shown = refusal("nesfiles.lst", "A.NES")},
+      // A refused or failed conversion writes nothing.
+      {.what = "f refused for its layout", .before = {file("A.NES", unsupported)}, .command = {"f", "A.NES"},
+       .shown = "File size is not supported by Famicom 3"},
+      {.what = "f refused for its layout, an earlier FAM", .before = {file("A.NES", unsupported), file("A.FAM", earlier)},
+       .command = {"f", "A.NES"}, .shown = "File size is not supported by Famicom 3"},
+      {.what = "f refused for a trainer, an earlier FAM", .before = {file("A.NES", trained), file("A.FAM", earlier)},
+       .command = {"f", "A.NES"}, .shown = "trained ROMs cannot be converted"},
+      {.what = "f on an image shorter than its header claims",
+       .before = {file("A.NES", shortImage), file("A.FAM", earlier)}, .command = {"f", "A.NES"}, .exitCode = 100,
+       .reported = readError},
+      {.what = "c on an image shorter than its header claims", .before = {file("A.NES", shortImage)},
+       .command = {"c", "A.NES"}, .exitCode = 100, .reported = readError},
+      {.what = "s on an image shorter than its header claims",
+       .before = {file("A.NES", shortImage), file("A.prg", earlier)}, .command = {"s", "A.NES"}, .exitCode = 100,
+       .reported = readError},
+      // Names longer than the program holds are refused, never cut.
+      {.what = "i with a name of 256 characters", .before = {file(cutName, image)}, .command = {"i", longName},
+       .shown = tooLong},
+      {.what = "p with a target of 256 characters", .before = {file(cutName, image), file("P.IPS", patch)},
+       .command = {"p", longName, "P.IPS"}, .shown = tooLong},
+      {.what = "p with a patch name of 256 characters", .before = {file("T.NES", image), file(cutName, patch)},
+       .command = {"p", "T.NES", longName}, .shown = tooLong},
+      // Operations that only read an image never change it.
+      {.what = "i on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"i", "A.NES"},
+       .shown = "A.NES (40976 bytes)"},
+      {.what = "v on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"v", "A.NES"},
+       .shown = "HEADER CREATION COMPLETED", .changes = {file("A.hdr", Bytes(noFooter.begin(), noFooter.begin() + 16))}},
+      {.what = "e left without a save on an image without a footer", .before = {file("A.NES", noFooter)},
+       .command = {"e", "A.NES"}, .shown = "TYPE X TO EXIT"},
+      {.what = "a failed s on an image without a footer",
+       .before = {file("A.NES", noFooter), file("A.prg", earlier), link("A.prm", "A.NES", noFooter)},
+       .command = {"s", "A.NES"}, .shown = refusal("A.prm", "A.NES")},
+      // A read-only image is read like any other; what must write it says so.
+      {.what = "i on a read-only image", .before = {readOnly("A.NES", image)}, .command = {"i", "A.NES"},
+       .shown = "NES IMAGE INFORMATION"},
+      {.what = "e on a read-only image", .before = {readOnly("A.NES", image)}, .command = {"e", "A.NES"},
+       .shown = "The file named A.NES is write-protected"},
+      {.what = "p on a read-only target", .before = {readOnly("T.NES", image), file("P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .shown = "The file named T.NES is write-protected; nothing is patched."},
+      // o loads only an iNES header.
+      {.what = "o with a header file that is not a header", .before = {file("A.NES", image), file("A.hdr", garbage)},
+       .command = {"o", "A.NES"}, .shown = "File (A.hdr) is not an iNES header; the image is unchanged."},
+      {.what = "o on a read-only image", .before = {readOnly("A.NES", image), file("A.hdr", Bytes(16, 0x4E))},
+       .command = {"o", "A.NES"}, .shown = "File (A.NES) is write-protected."},
+      // The listing: a junk file gets its own line, and the listing goes on;
+      // its content is looked at below.
+      {.what = "l with a junk file and a read-only image",
+       .before = {readOnly("A.NES", image), file("B.NES", junk), file("C.NES", noFooter)}, .command = {"l"},
+       .shown = "List compiling completed", .changes = {file("nesfiles.lst", {})}},
+      // A full disk: the old file stays whole, and no temporary is left.
+      {.what = "l on a full disk keeps the earlier listing",
+       .before = {file("A.NES", image), file("nesfiles.lst", earlier)}, .command = {"l"}, .exitCode = 101,
+       .reported = "Runtime error 101: cannot write nesfiles.lst\n", .smallDisk = 256 * 1024},
+      {.what = "l keeps a read-only listing as it was", .before = {file("A.NES", image), readOnly("nesfiles.lst", earlier)},
+       .command = {"l"}, .exitCode = 5, .reported = "Runtime error 5: cannot create nesfiles.lst\n"},
+      {.what = "p on a full disk keeps the target", .before = {file("T.NES", image), file("P.IPS", patch)},
+       .command = {"p", "T.NES", "P.IPS"}, .exitCode = 101, .reported = "Runtime error 101: cannot write T.NES\n",
+       .smallDisk = 256 * 1024},
+      {.what = "f on a full disk keeps the earlier FAM", .before = {file("A.NES", image), file("A.FAM", earlier)},
+       .command = {"f", "A.NES"}, .exitCode = 101, .reported = "Runtime error 101: cannot write A.FAM\n",
+       .smallDisk = 256 * 1024},
+  };
+}
+
+// Fills the file system of `directory` up: a file of zeros as long as fits.
+Entry fillUp(const fs::path& directory) {
+  Entry filler = file("filler", {});
+  int descriptor = ::open((directory / filler.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const Bytes block(4096, 0);
+  while (::write(descriptor, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+    filler.bytes.insert(filler.bytes.end(), block.begin(), block.end());
+  struct stat info {};
+  fstat(descriptor, &info);
+  filler.bytes.resize(static_cast<size_t>(info.st_size), 0);
+  ::close(descriptor);
+  return filler;
+}
+
+TEST(FileSafety, BadInputTable) {
+  for (const BadInputCase& c : badInputCases()) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    fs::create_directory(scratch.directory().parent_path() / "drive");
+    std::vector<Entry> before = c.before;
+    bool mounted = false;
+    if (c.smallDisk != 0) {
+      const std::string options = "size=" + std::to_string(c.smallDisk);
+      if (geteuid() != 0 || mount("tmpfs", scratch.directory().c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        std::cout << "[  SKIPPED ] " << c.what << ": a small file system cannot be mounted here\n";
+        continue;
+      }
+      mounted = true;
+    }
+    before.push_back(file(dataFile::name, freshDataFileBytes()));
+    make(scratch.directory(), before);
+    if (mounted) before.push_back(fillUp(scratch.directory()));
+
+    ProgramRun run = runProgram(scratch.directory(), c.command, c.closed);
+    EXPECT_EQ(run.signal, 0);
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.shown << run.reported;
+      EXPECT_EQ(run.reported, c.reported);
+    }
+    if (!c.shown.empty()) {
+      EXPECT_NE(run.shown.find(c.shown), std::string::npos) << run.shown;
+    }
+    if (c.closed & closedOutput) {
+      EXPECT_EQ(run.shown, "");
+    }
+    std::vector<Entry> expected = after(before, c.changes);
+    if (std::string(c.what).rfind("l with", 0) == 0) {
+      // The listing, dated today: the headings, then a line for each file.
+      const Bytes written = contentOf(scratch.directory() / "nesfiles.lst");
+      const std::string listing(written.begin(), written.end());
+      EXPECT_EQ(listing.rfind("Karvelo NES FILE LISTING\r\n------------------------\r\n", 0), 0u);
+      EXPECT_NE(listing.find("       A.NES KEEP"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("       B.NES not an iNES image\r\n"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("       C.NES " + std::string(50, ' ') + "\r\n   2 x 16kb"), std::string::npos)
+          << listing;
+      for (Entry& e : expected)
+        if (e.name == "nesfiles.lst") e.bytes.assign(listing.begin(), listing.end());
+    }
+    expectOnDisk(scratch.directory(), expected);
+    if (mounted) umount(scratch.directory().c_str());
+  }
+}
+
+// An iNES image of `megabytes` MiB of data with a footer: c copies all of it
+// into the FFE file, in blocks of 2048 bytes.
+Bytes largeImage(size_t megabytes) {
+  Bytes bytes = makeInesImage({.prgBanks = 1, .chrBanks = 0, .title = std::nullopt});
+  bytes.resize(16 + megabytes * 1024 * 1024, 0x5A);
+  const Bytes footer = footerOf("LARGE");
+  bytes.insert(bytes.end(), footer.begin(), footer.end());
+  return bytes;
+}
+
+// The temporary of an output: the hidden file that the writer makes beside it.
+fs::path temporaryOf(const fs::path& directory) {
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.path().filename().string().rfind(".", 0) == 0) return entry.path();
+  return {};
+}
+
+TEST(FileSafety, SignalWhileALargeConversionIsWrittenLeavesTheOldOutputOrNone) {
+  const Bytes big = largeImage(64);
+  for (int signal : {SIGTERM, SIGINT}) {
+    for (bool hadOne : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (hadOne ? ", an earlier FFE" : ", no FFE before"));
+      Scratch scratch;
+      fs::create_directory(scratch.directory().parent_path() / "drive");
+      std::vector<Entry> before = {file("BIG.NES", big), file(dataFile::name, freshDataFileBytes())};
+      if (hadOne) before.push_back(file("BIG.FFE", earlier));
+      make(scratch.directory(), {before.front()});
+      if (hadOne) make(scratch.directory(), {before.back()});
+
+      int outputPipe = -1, errorPipe = -1;
+      pid_t child = startProgram(scratch.directory(), {"c", "BIG.NES"}, 0, outputPipe, errorPipe);
+      // The signal goes when the new file is being written: its temporary
+      // exists and holds less than half of what it will hold.
+      bool sent = false;
+      auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!sent && std::chrono::steady_clock::now() < deadline) {
+        fs::path temporary = temporaryOf(scratch.directory());
+        std::error_code ignored;
+        if (!temporary.empty() && fs::file_size(temporary, ignored) < big.size() / 2 &&
+            fs::file_size(temporary, ignored) > 0) {
+          kill(child, signal);
+          sent = true;
+        }
+      }
+      ProgramRun run = finishProgram(child, outputPipe, errorPipe);
+      ASSERT_TRUE(sent) << "the conversion was never seen writing";
+      EXPECT_EQ(run.exitCode, 128 + signal);
+      EXPECT_EQ(run.shown.find("File is now converted"), std::string::npos) << run.shown;
+      expectOnDisk(scratch.directory(), before);
+    }
+  }
+}
+}  // namespace
