@@ -39,7 +39,9 @@ void zipEachFile() {
   // be started: the console says "Bad command or file name" for each file
   // and the loop goes on.
   for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
-    writeText("Zipping " + entry.name + "......");
+    writeText("Zipping ");
+    writeFileName(entry.name);
+    writeText("......");
     endLine();
     runCommand(run.zipToolProgram,
                {"-a", asArgument(directory + stemOf(entry.name) + ".zip"),
@@ -47,7 +49,9 @@ void zipEachFile() {
                startDirectory());
   }
   endLine();
-  writeText("All (" + wildcard + ") Files have been zipped");
+  writeText("All (");
+  writeFileName(wildcard);
+  writeText(") Files have been zipped");
   endLine();
   endRun(1);
 }
@@ -58,11 +62,15 @@ void unzipEachFile() {
   const std::string wildcard = run.imageFileName;
   const std::string directory = directoryPartOf(wildcard);
   for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
-    writeText("Un-zipping " + entry.name + "......");
+    writeText("Un-zipping ");
+    writeFileName(entry.name);
+    writeText("......");
     endLine();
     runCommand(run.unzipToolProgram, {asArgument(directory + entry.name)}, startDirectory());
   }
-  writeText("All available (" + wildcard + ") Files have been unzipped");
+  writeText("All available (");
+  writeFileName(wildcard);
+  writeText(") Files have been unzipped");
   endLine();
   endRun(1);
 }

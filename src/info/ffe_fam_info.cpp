@@ -90,7 +90,8 @@ void showFfeFamInfo() {
 
   setTextColor(15);
   moveCursor(valueColumn, 4);
-  writeText(run.imageFileName + " (" + std::to_string(fileSize(run.imageFile)) + " bytes)");
+  writeFileName(run.imageFileName);
+  writeText(" (" + std::to_string(fileSize(run.imageFile)) + " bytes)");
 
   if (ffe)
     writeTextAt(valueColumn, 5, "FFE Compatible");

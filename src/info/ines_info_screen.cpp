@@ -57,7 +57,8 @@ void showInesInfo() {
   }
 
   const InesInfo& info = inesInfo;
-  writeValueAt(4, run.imageFileName);
+  moveCursor(valueColumn, 4);
+  writeFileName(run.imageFileName);
   writeText(" (");
   writeNumber(fileSize(run.imageFile));
   writeText(" bytes)");

@@ -141,7 +141,9 @@ void writeRomListing() {
   // The names only: each image's size is taken when it is opened, before
   // the image model can append a footer, which saves a look-up per image.
   for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
-    writeLine("Adding " + found.name + "......");
+    writeText("Adding ");
+    writeFileName(found.name);
+    writeLine("......");
     // Opened for reading and writing: the image model may append a blank footer.
     openFile(run.imageFile, found.name, OpenMode::readWrite);
     const int64_t foundSize = fileSize(run.imageFile);

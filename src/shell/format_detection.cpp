@@ -57,9 +57,12 @@ void detectFormat() {
   } else {
     setTextColor(4);
     if (!opened) {
-      writeText("The file named " + run.imageFileName + " cannot be found");
+      writeText("The file named ");
+      writeFileName(run.imageFileName);
+      writeText(" cannot be found");
     } else {
-      writeText(run.imageFileName + " is an unsupported file format");
+      writeFileName(run.imageFileName);
+      writeText(" is an unsupported file format");
     }
     endLine();
     quitProgram();
