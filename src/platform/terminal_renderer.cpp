@@ -320,7 +320,6 @@ std::string TerminalRenderer::finish(const ScreenModel& model) {
   leaveAlternateSet(out);
   if (capabilities_.cursorVisibility) out += "\x1b[?25h";
   out += capabilities_.defaultCursor;
-  out += "\x1b[?7h";
   sentLook_ = defaultLook;
   cursorState_ = CursorState::unknown;
   cursorColumn_ = 0;  // the region reset moved it
@@ -335,14 +334,20 @@ std::string TerminalRenderer::finish(const ScreenModel& model) {
       break;
     }
   }
-  sendCursorMove(1, std::min(lastUsedRow, terminalRows_), out);
-  // The shell's prompt then starts on the line below the last output.
-  out += "\r\n";
-  if (!fits()) {
+  if (fits()) {
+    out += "\x1b[?7h";
+    sendCursorMove(1, lastUsedRow, out);
+  } else {
+    // The notice goes below what is shown, over its last row if need be, so
+    // that the top of the screen stays in the window with the prompt; it is
+    // cut to the width with autowrap still off.
+    sendCursorMove(1, std::max(1, std::min(lastUsedRow + 1, terminalRows_ - 1)), out);
     std::string text = sizeNoticeText(terminalColumns_, terminalRows_);
     text.resize(std::min(text.size(), static_cast<size_t>(terminalColumns_)));
-    out += text + "\r\n";
+    out += "\x1b[J" + text + "\x1b[?7h";
   }
+  // The shell's prompt then starts on the line below the last output.
+  out += "\r\n";
   cursorColumn_ = 0;
   cursorRow_ = 0;
   return out;

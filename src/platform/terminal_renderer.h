@@ -39,7 +39,9 @@ class TerminalRenderer {
   // cursor visible with the terminal's own shape, autowrap on, and the
   // terminal cursor on the line after the model's last used row (or its
   // cursor's row, if that is lower). Where the terminal is smaller than the
-  // screen, sizeNoticeText follows on a line of its own.
+  // screen, sizeNoticeText comes first on a line of its own below what is
+  // shown, or over the terminal's last row but one, so that the top of the
+  // screen stays in view.
   std::string finish(const ScreenModel& model);
 
  private:

@@ -185,6 +185,11 @@ struct FakeTerminal {
       cursorColumn = std::clamp(parameter(1, 1), 1, columns);
     } else if (name == "J" && parameter(0, 0) == 2) {
       for (auto& row : cells) row.assign(columns, Shown{" ", Style{-1, style.background, false}});
+    } else if (name == "J" && parameter(0, 0) == 0) {
+      for (int row = cursorRow; row <= rows; ++row) {
+        for (int column = row == cursorRow ? cursorColumn : 1; column <= columns; ++column)
+          at(column, row) = Shown{" ", Style{-1, style.background, false}};
+      }
     } else if (name == "m") {
       selectGraphicRendition(parameters.empty() ? std::vector<int>{0} : parameters);
     } else if (name == "r") {
@@ -690,14 +695,27 @@ TEST(TerminalRenderer, FinishHandsTheTerminalBack) {
 
   // On a smaller terminal the prompt goes below its last row, after the line
   // that says what the screen needs.
-  TerminalRenderer small(ColorDepth::sixteen, 40, 10);
-  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[10;1H\r\n"
-            "Quorvex needs 80x25; the window is 40x10\r\n",
-            small.finish(model));
-  TerminalRenderer narrow(ColorDepth::sixteen, 90, 24);
-  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[24;1H\r\n"
-            "Quorvex needs 80x25; the window is 90x24.\r\n",
-            narrow.finish(model));
+  // The screen's top stays in view: the line goes over the last row but one.
+  Screen small(ColorDepth::sixteen, 40, 10);
+  small.draw(model);
+  const std::string smallFinish = small.renderer.finish(model);
+  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[9;1H\x1b[J"
+            "Quorvex needs 80x25; the window is 40x10\x1b[?7h\r\n",
+            smallFinish);
+  small.terminal.feed(smallFinish);
+  EXPECT_TRUE(small.terminal.problems.empty());
+  EXPECT_EQ("╔", small.terminal.at(1, 1).glyph);
+  EXPECT_EQ("Q", small.terminal.at(1, 9).glyph);
+  EXPECT_EQ(" ", small.terminal.at(1, 10).glyph);
+  EXPECT_EQ(10, small.terminal.cursorRow);
+  // A short screen: the line right below its last row.
+  ScreenModel message;
+  message.write("The file named GAME.NES cannot be found");
+  message.endLine();
+  TerminalRenderer narrow(ColorDepth::sixteen, 60, 20);
+  EXPECT_EQ("\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[3;1H\x1b[J"
+            "Quorvex needs 80x25; the window is 60x20.\x1b[?7h\r\n",
+            narrow.finish(message));
 }
 
 TEST(TerminalRenderer, EveryEndLeavesThePromptBelowTheLastUsedRow) {
