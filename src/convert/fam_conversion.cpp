@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/block_copy.h"
+#include "convert/header_limits.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -202,6 +203,9 @@ void convertToFam() {
   // 2.
   readInesInfo();
   decodeControlBytes();
+  // The cases are chosen by the 12-bit mapper and cut the data by banks: a
+  // header they cannot follow is refused before any file is written.
+  if (std::string why = mapperTargetRefusal(info.header); !why.empty()) refuseConversion(why);
   openFile(run.imageFile, imageName, OpenMode::readWrite);
   stripExtension();
   createConversionOutput(run.outputFile, withExtension(run.imageFileName, ".FAM"));

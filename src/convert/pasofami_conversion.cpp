@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/block_copy.h"
+#include "convert/header_limits.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/error_numbers.h"
@@ -96,8 +97,10 @@ void splitToPasofami() {
   const PasofamiSet set = writtenSet(run.imageFileName);
   const bool trained = info.trainerWord == wordInUse;
   const int64_t trainerBytes = trained ? trainerSize : 0;
-  const int64_t prgBytes = int64_t{info.prgBanks} * prgBankSize;
-  const int64_t chrBytes = int64_t{info.chrBanks} * chrBankSize;
+  // The sizes the header gives (12-bit counts in NES 2.0); the set keeps
+  // whole banks only, so other sizes are refused below.
+  const auto prgBytes = static_cast<int64_t>(info.header.prgRom.bytes);
+  const auto chrBytes = static_cast<int64_t>(info.header.chrRom.bytes);
 
   // 2. The image from its start, the banner and the heading.
   openFile(run.imageFile, imageName, OpenMode::readWrite);
@@ -106,6 +109,10 @@ void splitToPasofami() {
   drawBanner();
   moveCursor(3, 2);
   writeText("SPLIT iNES TO PASOFAMI FORMAT.");
+
+  // The join reads the sizes back by whole banks and knows nothing after
+  // the CHR data: what it could not give back is refused before any file exists.
+  if (std::string why = bankTargetRefusal(info.header); !why.empty()) refuseConversion(why);
 
   // An image shorter than its header claims would leave the copies below
   // waiting for bytes that never come: it is refused before any file exists.
@@ -186,14 +193,16 @@ void joinPasofami() {
   bool haveTrainer = openOptional(trainer, set.trainer, "Header File Not found.......",
                                   run.trainerFilePresent);
 
-  // 6. The header: bank counts from the file sizes, control bytes left for the editor.
+  // 6. The header: bank counts from the file sizes, control bytes left for the
+  // editor. Counts above 255 (a set split from an NES 2.0 image) get the
+  // NES 2.0 form instead of being cut to their low byte.
   const std::string imageName = withExtension(base, ".NES");
-  createConversionOutput(run.outputFile, imageName);
   const int64_t characterSize = haveCharacter ? fileSize(character) : 0;
-  const uint8_t header[inesHeaderSize] = {
-      'N', 'E', 'S', 0x1A, static_cast<uint8_t>((fileSize(program) / prgBankSize) & 0xFF),
-      static_cast<uint8_t>((characterSize / chrBankSize) & 0xFF)};
-  writeAll(run.outputFile, header, sizeof header);
+  InesHeaderBytes header{};
+  if (!headerForBankCounts(fileSize(program) / prgBankSize, characterSize / chrBankSize, header))
+    refuseConversion("The PRG or CHR file is too large for an iNES header");
+  createConversionOutput(run.outputFile, imageName);
+  writeAll(run.outputFile, header.data(), header.size());
 
   // 7 to 10. Trainer, program, character and name data, each copied whole.
   if (haveTrainer && run.trainerFilePresent == 1 && fileSize(trainer) == trainerSize)

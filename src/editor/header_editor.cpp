@@ -7,12 +7,14 @@
 
 #include "external/emulator_slot.h"
 #include "external/launch.h"
+#include "ines/ines_header.h"
 #include "ines/ines_image.h"
 #include "ines/mapper_table.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text_fields.h"
 #include "shell/console_screen.h"
+#include "shell/help_pages.h"
 #include "shell/run_state.h"
 
 namespace {
@@ -67,7 +69,7 @@ constexpr LegendLine legend[] = {
 
 enum class KeyAction {
   none, previousField, nextField, increase, decrease, enterName,
-  save, saveAndExit, exitWithoutSave, launch, chooseEmulator,
+  save, saveAndExit, exitWithoutSave, launch, chooseEmulator, help,
 };
 
 struct KeyRow {
@@ -79,7 +81,7 @@ struct KeyRow {
 // scan codes of Up, Down, Right, Left, Ins and Del are the capital letters
 // H, P, M, K, R and S, so those letters act the same way, and any other key
 // whose scan code is a command letter acts as that letter. Lower-case h, p,
-// m, k and r are no commands.
+// m, k and r are no commands. F1's scan code is ';'.
 constexpr KeyRow keyTable[] = {
     {'H', KeyAction::previousField}, {'P', KeyAction::nextField},
     {'M', KeyAction::increase},      {'K', KeyAction::decrease},
@@ -89,6 +91,7 @@ constexpr KeyRow keyTable[] = {
     {'X', KeyAction::exitWithoutSave}, {'x', KeyAction::exitWithoutSave},
     {'N', KeyAction::launch},        {'n', KeyAction::launch},
     {'C', KeyAction::chooseEmulator}, {'c', KeyAction::chooseEmulator},
+    {';', KeyAction::help},
 };
 
 constexpr int highestPrgBanks = 64;
@@ -112,6 +115,16 @@ struct EditorState {
   // A footer for the title was appended behind the ROM data; later saves
   // write into it.
   bool titleFooterAppended = false;
+  // The header as the editor read it, and its kind then: every save keeps
+  // of it what that kind defines (the NES 2.0 fields, the iNES 1.0 VS and
+  // PlayChoice marks and bytes 8 to 10) and changes only what the editor edits.
+  InesHeaderBytes headerAsRead{};
+  HeaderKind headerKind = HeaderKind::archaic;
+  // A size in the NES 2.0 exponent form has no bank count to step: its field
+  // shows the bytes and every save keeps its byte 4 or 5 as read.
+  RomAreaSize prgExponentSize, chrExponentSize;
+  // Shown once on the hint row in place of the focused field's hint.
+  std::string notice;
 };
 
 EditorState editor;
@@ -159,8 +172,12 @@ std::string nameValueText() {
 std::string valueText(EditorField field) {
   const InesInfo& info = inesInfo;
   switch (field) {
-    case EditorField::prg: return rightAligned(std::to_string(info.prgBanks), 2) + " x 16kb";
-    case EditorField::chr: return rightAligned(std::to_string(info.chrBanks), 2) + " x  8kb";
+    case EditorField::prg:
+      if (editor.prgExponentSize.exponentForm) return std::to_string(editor.prgExponentSize.bytes) + " bytes";
+      return rightAligned(std::to_string(info.prgBanks), 2) + " x 16kb";
+    case EditorField::chr:
+      if (editor.chrExponentSize.exponentForm) return std::to_string(editor.chrExponentSize.bytes) + " bytes";
+      return rightAligned(std::to_string(info.chrBanks), 2) + " x  8kb";
     case EditorField::name: return nameValueText();
     case EditorField::mapper: return editor.shownMapperLine;
     default: return flagOf(field)->word;
@@ -180,6 +197,13 @@ void writeHint() {
   const FieldRow& row = fieldRing[editor.focus];
   setTextColor(15);
   moveCursor(2, 23);
+  if (!editor.notice.empty()) {
+    writeText(std::string(55, ' '));
+    moveCursor(2, 23);
+    writeText(editor.notice);
+    editor.notice.clear();
+    return;
+  }
   // The Name hint is shorter than the others: blank what they left first.
   if (row.field == EditorField::name) {
     writeText(std::string(55, ' '));
@@ -238,10 +262,26 @@ void blankName() {
   restoreNameField();
 }
 
+int64_t prgBytes(int64_t prgBanks) {
+  if (editor.prgExponentSize.exponentForm) return static_cast<int64_t>(editor.prgExponentSize.bytes);
+  return prgBanks * prgBankSize;
+}
+
+int64_t chrBytes(int64_t chrBanks) {
+  if (editor.chrExponentSize.exponentForm) return static_cast<int64_t>(editor.chrExponentSize.bytes);
+  return chrBanks * chrBankSize;
+}
+
 // The size rule of the bank counts: the banks must fit in the image file as
-// it is now.
+// it is now. An NES 2.0 header must also keep its header, trainer and ROM
+// inside the file, or the next reading would take it for an archaic one and
+// its next save would clear its NES 2.0 fields.
 bool banksFitImage(int64_t prgBanks, int64_t chrBanks) {
-  return prgBanks * prgBankSize + chrBanks * chrBankSize <= fileSize(run.imageFile);
+  const int64_t size = fileSize(run.imageFile);
+  const int64_t rom = prgBytes(prgBanks) + chrBytes(chrBanks);
+  if (rom > size) return false;
+  if (editor.headerKind != HeaderKind::nes20) return true;
+  return inesHeaderSize + (editor.trainer.value ? trainerSize : 0) + rom <= size;
 }
 
 // Right (+1) or Left (-1) in a field. A refused change leaves the old value
@@ -251,12 +291,14 @@ void stepValue(EditorField field, int step) {
   InesInfo& info = inesInfo;
   switch (field) {
     case EditorField::prg: {
+      if (editor.prgExponentSize.exponentForm) break;
       int value = info.prgBanks + step;
       if (value >= 1 && value <= highestPrgBanks && banksFitImage(value, info.chrBanks))
         info.prgBanks = value;
       break;
     }
     case EditorField::chr: {
+      if (editor.chrExponentSize.exponentForm) break;
       int value = info.chrBanks + step;
       if (value >= 0 && value <= highestChrBanks && banksFitImage(info.prgBanks, value))
         info.chrBanks = value;
@@ -304,36 +346,52 @@ void writeNewTitle() {
   }
 }
 
-// Step 2: the bank counts, CHR first.
-void writeBankCounts() {
-  auto chr = static_cast<uint8_t>(inesInfo.chrBanks & 0xFF);
-  auto prg = static_cast<uint8_t>(inesInfo.prgBanks & 0xFF);
-  writeAt(run.imageFile, 5, &chr, 1);
-  writeAt(run.imageFile, 4, &prg, 1);
-}
-
-// Steps 3 and 4: bytes 7 to 15 cleared, then the two control bytes from the
-// editor state. Bits 0 to 3 of byte 7 and bytes 8 to 15 end up zero.
-void writeControlBytes() {
-  const uint8_t zeros[9] = {};
-  writeAt(run.imageFile, 7, zeros, sizeof zeros);
+// The 16 bytes a save writes: the editor's values in bytes 4 to 6 and in
+// the mapper nibble of byte 7, the rest as the header's kind keeps it. The
+// mapper's bits 8 to 11 stay in byte 8: a number the arrows can change has
+// none (0 to 85), and one above 84 read from the file is saved unchanged.
+InesHeaderBytes savedHeader() {
+  InesHeaderBytes edited = editor.headerAsRead;
+  if (!editor.prgExponentSize.exponentForm) edited[4] = static_cast<uint8_t>(inesInfo.prgBanks & 0xFF);
+  if (!editor.chrExponentSize.exponentForm) edited[5] = static_cast<uint8_t>(inesInfo.chrBanks & 0xFF);
   int mirroringBit = editor.mirroring.value ? 0 : 1;  // set for vertical
   int mapper = editor.workingMapper;
-  uint8_t control[2] = {
-      static_cast<uint8_t>(mirroringBit + 2 * editor.battery.value + 4 * editor.trainer.value +
-                           8 * editor.fourScreen.value + 16 * (mapper % 16)),
-      static_cast<uint8_t>(16 * (mapper / 16)),
-  };
-  writeAt(run.imageFile, 6, control, sizeof control);
+  edited[6] = static_cast<uint8_t>(mirroringBit + 2 * editor.battery.value + 4 * editor.trainer.value +
+                                   8 * editor.fourScreen.value + 16 * (mapper % 16));
+  edited[7] = static_cast<uint8_t>(16 * ((mapper / 16) % 16));
+  return headerForSave(editor.headerAsRead, editor.headerKind, edited);
+}
+
+// Step 2: the bank counts, CHR first.
+void writeBankCounts(const InesHeaderBytes& saved) {
+  writeAt(run.imageFile, 5, &saved[5], 1);
+  writeAt(run.imageFile, 4, &saved[4], 1);
+}
+
+// Steps 3 and 4: bytes 7 to 15 as the header's kind keeps them (an archaic
+// header's are cleared), then the two control bytes from the editor state.
+void writeControlBytes(const InesHeaderBytes& saved) {
+  writeAt(run.imageFile, 7, &saved[7], 9);
+  writeAt(run.imageFile, 6, &saved[6], 2);
 }
 
 [[noreturn]] void saveAndExit() {
+  const InesHeaderBytes saved = savedHeader();
   writeNewTitle();
-  writeBankCounts();
+  writeBankCounts(saved);
   showCursor();
-  writeControlBytes();
+  writeControlBytes(saved);
   closeFile(run.imageFile);
   quitProgram();
+}
+
+// F1: the editor's help page until any key, which does nothing else (a key
+// that arrives as 0 and a scan code is read whole), then the editor again.
+void showEditorHelp() {
+  hideCursor();
+  drawHelpPage('E');
+  if (readKey() == 0) readKey();
+  drawEditorFrame();
 }
 
 KeyAction actionOf(int key) {
@@ -372,11 +430,26 @@ void actOnKey(int key) {
       // The edits reach the image before the search starts, even when no
       // emulator is then found.
       saveHeaderChanges();
-      if (launchExternal() == LaunchOutcome::emulatorRan) drawEditorFrame();
+      switch (launchExternal()) {
+        case LaunchOutcome::emulatorRan:
+          drawEditorFrame();
+          break;
+        case LaunchOutcome::notFound:
+          // The search screen gives way to the whole editor again, so the
+          // user still sees how to leave.
+          drawEditorFrame();
+          editor.notice = "Emulator not found";
+          break;
+        case LaunchOutcome::archiverRecorded:
+          break;
+      }
       break;
     case KeyAction::chooseEmulator:
       chooseEmulator();
       drawEditorFrame();
+      break;
+    case KeyAction::help:
+      showEditorHelp();
       break;
     case KeyAction::none:
       break;
@@ -393,15 +466,16 @@ void drawEditorPanel() {
   setTextColor(14);
   writeText("Total Size: ");
   setTextColor(15);
-  writeNumber(int64_t{info.prgBanks} * 16 + int64_t{info.chrBanks} * 8, 4);
+  writeNumber((prgBytes(info.prgBanks) + chrBytes(info.chrBanks)) / 1024, 4);
   writeText(" Kbytes");
   endLine();
 }
 
 void saveHeaderChanges() {
+  const InesHeaderBytes saved = savedHeader();
   writeNewTitle();
-  writeBankCounts();
-  writeControlBytes();
+  writeBankCounts(saved);
+  writeControlBytes(saved);
   drawEditorPanel();
   drawBanner();
   writeEditorLegend();
@@ -416,16 +490,24 @@ void editHeader() {
   editor = EditorState{};
   decodeControlBytes();
   readInesInfo();
+  // Once more after the footer readInesInfo may have appended: the kind of
+  // header is judged against the image as the saves will find it.
+  decodeControlBytes();
 
   const InesInfo& info = inesInfo;
+  editor.headerAsRead = info.headerBytes;
+  editor.headerKind = info.header.kind;
+  if (info.header.prgRom.exponentForm) editor.prgExponentSize = info.header.prgRom;
+  if (info.header.chrRom.exponentForm) editor.chrExponentSize = info.header.chrRom;
   editor.workingMapper = info.mapperNumber;
   editor.shownMapperLine = info.mapperLine;
   editor.battery = {info.batteryWord == wordInUse ? 1 : 0, info.batteryWord};
   editor.fourScreen = {info.fourScreenWord == wordInUse ? 1 : 0, info.fourScreenWord};
   editor.trainer = {info.trainerWord == wordInUse ? 1 : 0, info.trainerWord};
   editor.mirroring = {info.mirroringWord == wordHorizontal ? 1 : 0, info.mirroringWord};
-  editor.romDataEnd = inesHeaderSize + (editor.trainer.value ? trainerSize : 0) +
-                      int64_t{info.prgBanks} * prgBankSize + int64_t{info.chrBanks} * chrBankSize;
+  uint64_t romEnd = 0;
+  romDataEnd(info.header, romEnd);  // always fits: the counts are at most 12 bits or fit the file
+  editor.romDataEnd = static_cast<int64_t>(romEnd);
 
   drawBanner();
   writeEditorLegend();

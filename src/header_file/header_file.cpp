@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ines/ines_header.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -11,30 +12,43 @@
 #include "shell/run_state.h"
 
 namespace {
-using HeaderBytes = std::array<uint8_t, inesHeaderSize>;
+using HeaderBytes = InesHeaderBytes;
 
 void writeAtPosition(int column, int row, const std::string& text) {
   moveCursor(column, row);
   writeText(text);
 }
 
-// imageFileName cut before the first "." of its last component, plus ".hdr".
+// imageFileName without the last extension of its last component, plus ".hdr".
 std::string headerFileName() {
   stripExtension();
   return withExtension(run.imageFileName, ".hdr");
 }
 
+enum class LoadResult { loaded, notReadable, notAHeader };
+
+bool hasInesMagic(const HeaderBytes& header) {
+  return header[0] == 'N' && header[1] == 'E' && header[2] == 'S' && header[3] == 0x1A;
+}
+
 // The guarded sequence of the load: the first failure stops it, so the image
-// is written only once all 16 bytes have been read. 0, or the error number.
-int copyHeaderIntoImage(const std::string& name) {
+// is written only once all 16 bytes have been read and found to be an iNES
+// header. What is written follows the editor's save rule for the kind of
+// header loaded: an archaic header's junk in bytes 7 to 15 is cleared, an
+// NES 2.0 header goes in whole.
+LoadResult copyHeaderIntoImage(const std::string& name) {
   File headerFile;
   HeaderBytes header{};
   int error = tryOpenFile(headerFile, name, OpenMode::readOnly);
   if (error == 0) error = trySeekFile(run.imageFile, 0);
   if (error == 0) error = tryReadExact(headerFile, header.data(), header.size());
-  if (error == 0) error = trySeekFile(run.imageFile, 0);
+  if (error != 0) return LoadResult::notReadable;
+  if (!hasInesMagic(header)) return LoadResult::notAHeader;
+  const HeaderKind kind = classifyHeader(header, static_cast<uint64_t>(fileSize(run.imageFile)));
+  header = headerForSave(header, kind, header);
+  error = trySeekFile(run.imageFile, 0);
   if (error == 0) error = tryWriteAll(run.imageFile, header.data(), header.size());
-  return error;
+  return error == 0 ? LoadResult::loaded : LoadResult::notReadable;
 }
 }  // namespace
 
@@ -71,8 +85,13 @@ void loadHeaderFile() {
   clearScreen();
   drawBanner();
   std::string name = headerFileName();
-  if (copyHeaderIntoImage(name) != 0) {
+  LoadResult result = copyHeaderIntoImage(name);
+  if (result == LoadResult::notReadable) {
     writeAtPosition(3, 3, "File (" + name + ") does not exist.");
+    endLine();
+  } else if (result == LoadResult::notAHeader) {
+    // Loading it would leave an image that nothing recognises any more.
+    writeAtPosition(3, 3, "File (" + name + ") is not an iNES header; the image is unchanged.");
     endLine();
   } else {
     writeAtPosition(3, 2, "HEADER READING COMPLETED....");

@@ -10,7 +10,32 @@ InesInfo inesInfo;
 
 namespace {
 const char* flagWord(char digit) { return digit == '1' ? wordInUse : wordNone; }
+
+// The header and its kind, read afresh from the current image for its size now.
+void readHeader() {
+  InesInfo& info = inesInfo;
+  readAt(run.imageFile, 0, info.headerBytes.data(), info.headerBytes.size());
+  info.header = decodeHeader(info.headerBytes, static_cast<uint64_t>(fileSize(run.imageFile)));
+}
+
+int32_t bankCount(const RomAreaSize& size, uint64_t bankBytes) {
+  if (!size.exponentForm) return size.count;
+  // Only a header that fits its file is read as NES 2.0, so the count is
+  // bounded by the file's size.
+  return static_cast<int32_t>(size.bytes / bankBytes);
+}
 }  // namespace
+
+bool romDataEnd(const DecodedHeader& header, uint64_t& end) {
+  const uint64_t parts[] = {inesHeaderSize, header.trainer ? uint64_t{trainerSize} : 0, header.prgRom.bytes,
+                            header.chrRom.bytes};
+  end = 0;
+  for (uint64_t part : parts) {
+    if (part > UINT64_MAX - end) return false;
+    end += part;
+  }
+  return true;
+}
 
 bool hasTitleFooter(int64_t size) {
   // No footer exactly when the size is 16 + 8192 k + e with 0 <= e <= 15.
@@ -29,17 +54,20 @@ std::string bitDigits(uint8_t byte) {
 void readInesInfo() {
   InesInfo& info = inesInfo;
   File& image = run.imageFile;
-  std::array<uint8_t, 2> counts{};
-  readAt(image, 4, counts.data(), counts.size());
-  info.prgBanks = counts[0];
-  info.chrBanks = counts[1];
+  // The header before the footer: an image that ends inside its header is a
+  // read error before anything is appended.
+  readHeader();
 
   int64_t size = fileSize(image);
   if (!hasTitleFooter(size)) {
     const std::string blankFooter(titleFooterSize, ' ');
     writeAt(image, size, blankFooter.data(), blankFooter.size());
     size = fileSize(image);
+    // The kind is judged against the image as it now is.
+    info.header = decodeHeader(info.headerBytes, static_cast<uint64_t>(size));
   }
+  info.prgBanks = bankCount(info.header.prgRom, prgBankSize);
+  info.chrBanks = bankCount(info.header.chrRom, chrBankSize);
 
   std::array<char, titleLength> title{};
   readAt(image, size - titleFooterSize, title.data(), title.size());
@@ -54,22 +82,16 @@ void decodeControlBytes() {
   InesInfo& info = inesInfo;
   info.mirroringWord = info.batteryWord = info.trainerWord = info.fourScreenWord = wordNone;
 
-  std::array<uint8_t, 2> control{};
-  readAt(run.imageFile, 6, control.data(), control.size());
-  info.control1 = control[0];
-  info.control2 = control[1];
+  readHeader();
+  info.control1 = info.headerBytes[6];
+  info.control2 = info.headerBytes[7];
 
   // Bits 4 to 7 of control1 are the low nibble of the mapper number, bits 4
-  // to 7 of control2 its high nibble; bits 0 to 3 of control2 play no part.
-  std::string low = bitDigits(info.control1);
-  std::string high = bitDigits(info.control2);
-  int mapper = 0;
-  for (int bit = 4; bit < 8; ++bit) {
-    if (low[bit] == '1') mapper += 1 << (bit - 4);
-    if (high[bit] == '1') mapper += 16 << (bit - 4);
-  }
+  // to 7 of control2 its next nibble; an NES 2.0 header adds bits 8 to 11.
+  int mapper = info.header.mapper;
   info.mapperNumber = static_cast<int16_t>(mapper);
 
+  std::string low = bitDigits(info.control1);
   info.fourScreenWord = flagWord(low[3]);
   info.trainerWord = flagWord(low[2]);
   info.batteryWord = flagWord(low[1]);

@@ -1,11 +1,14 @@
 // The one model of an iNES image: the byte layout, the decoded view InesInfo,
 // and the two operations that fill it from the current image file. Nothing
-// else in the system reads header bytes 4 to 7 or the title.
+// else in the system reads the header bytes or the title; the meaning of
+// bytes 7 to 15 by the kind of header is ines_header's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "ines/ines_header.h"
 
 inline constexpr int inesHeaderSize = 16;
 inline constexpr int trainerSize = 512;
@@ -38,17 +41,23 @@ inline constexpr const char* wordHorizontal = "Horizontal";
 inline constexpr const char* wordVertical = "Vertical";
 
 struct InesInfo {
+  // The bank counts: 12 bits in NES 2.0; a size in the exponent form gives
+  // its whole banks, rounded down (header.prgRom and chrRom hold the bytes).
   int32_t prgBanks = 0;
   int32_t chrBanks = 0;
   std::string imageTitle;  // 50 characters once read
   uint8_t control1 = 0;
   uint8_t control2 = 0;
-  int16_t mapperNumber = 0;
+  int16_t mapperNumber = 0;  // 12 bits in NES 2.0, 8 bits otherwise
   std::string mapperLine;
   std::string mirroringWord;
   std::string batteryWord;
   std::string trainerWord;
   std::string fourScreenWord;
+  // The 16 header bytes as last read, and their decoding by the kind of
+  // header they are for the image's size at that time.
+  InesHeaderBytes headerBytes{};
+  DecodedHeader header;
 };
 
 // The decoded view of the current image: one image per run.
@@ -56,9 +65,14 @@ extern InesInfo inesInfo;
 
 // Fills prgBanks, chrBanks and imageTitle from the current image file;
 // appends a blank footer (128 blanks) to an image judged to have none.
+// Also fills headerBytes and header.
 void readInesInfo();
-// Fills control1, control2, mapperNumber, mapperLine and the four words.
+// Fills control1, control2, mapperNumber, mapperLine and the four words,
+// and headerBytes and header.
 void decodeControlBytes();
+// The whole ROM data of the header as read: header, trainer, PRG and CHR.
+// False when the sizes do not fit in 64 bits.
+bool romDataEnd(const DecodedHeader& header, uint64_t& end);
 // True when an image of `size` bytes is taken to end in a title footer.
 bool hasTitleFooter(int64_t size);
 // Eight characters '0' or '1', the first for bit 0.

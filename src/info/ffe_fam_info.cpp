@@ -25,10 +25,18 @@ void writeTextAt(int column, int row, std::string_view text) {
   writeText(text);
 }
 
-GameCode readGameCode(int64_t offset) {
+// The identification fields lie behind the data of a disk image; a FAM image
+// of a cartridge is shorter than that. A field past the end of the image is
+// not there: the marker does not match and a code is not looked up.
+bool holdsField(int64_t offset, size_t length) {
+  return fileSize(run.imageFile) >= offset + static_cast<int64_t>(length);
+}
+
+void lookupGameCodeAt(int64_t offset) {
   GameCode code{};
+  if (!holdsField(offset, code.size())) return;
   readAt(run.imageFile, offset, code.data(), code.size());
-  return code;
+  lookupDiskGame(code);
 }
 
 bool titlesAndCompanyEmpty() {
@@ -38,15 +46,16 @@ bool titlesAndCompanyEmpty() {
 
 void showFamDetails() {
   std::array<char, diskMarker.size()> marker{};
-  readAt(run.imageFile, diskMarkerOffset, marker.data(), marker.size());
+  if (holdsField(diskMarkerOffset, marker.size()))
+    readAt(run.imageFile, diskMarkerOffset, marker.data(), marker.size());
   moveCursor(valueColumn, 5);
   if (std::string_view(marker.data(), marker.size()) == diskMarker)
     writeText("Famicom Format (Famicom Disk System)");
   else
     writeText("Famicom Format");
 
-  lookupDiskGame(readGameCode(primaryCodeOffset));
-  if (titlesAndCompanyEmpty()) lookupDiskGame(readGameCode(secondaryCodeOffset));
+  lookupGameCodeAt(primaryCodeOffset);
+  if (titlesAndCompanyEmpty()) lookupGameCodeAt(secondaryCodeOffset);
 
   setTextColor(14);
   const char* labels[] = {"English Title     ", "Japanese Title    ", "Company           ",
@@ -74,7 +83,7 @@ void showFamDetails() {
 }  // namespace
 
 void showFfeFamInfo() {
-  openFile(run.imageFile, run.imageFileName, OpenMode::readWrite);
+  openFile(run.imageFile, run.imageFileName, OpenMode::readOnly);
   moveCursor(1, 1);
   clearScreen();
   hideCursor();

@@ -1,10 +1,14 @@
 #include "info/ines_info_screen.h"
 
+#include <string>
 #include <string_view>
 
+#include "info/rom_crc32.h"
+#include "ines/ines_header.h"
 #include "ines/ines_image.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -33,9 +37,87 @@ constexpr Label labels[] = {
     {13, "Four Screen VRAM"},
 };
 
+constexpr int valueWidth = 79 - valueColumn + 1;  // up to the frame
+
 void writeValueAt(int row, std::string_view text) {
   moveCursor(valueColumn, row);
   writeText(text);
+}
+
+// A row below the ones every iNES screen has: its label, and a value cut
+// where the frame begins.
+void writeRow(int row, std::string_view label, std::string_view value) {
+  moveCursor(labelColumn, row);
+  writeText(label);
+  writeValueAt(row, value.substr(0, valueWidth));
+}
+
+// A size of the NES 2.0 exponent form: the bytes in 7 columns, as the bank
+// form shows them, and what the header says.
+void writeExponentSize(int row, const RomAreaSize& size) {
+  moveCursor(valueColumn, row);
+  writeNumber(static_cast<int64_t>(size.bytes), 7);
+  writeText(" (2^" + std::to_string(size.exponent) + " x " + std::to_string(size.multiplier) + ")");
+}
+
+std::string ramSizeText(uint64_t bytes) {
+  if (bytes == 0) return wordNone;
+  return rightAligned(std::to_string(bytes), 7) + " bytes";
+}
+
+std::string hex8(uint32_t value) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = digits[value & 0x0F];
+  return text;
+}
+
+// The CRC32 of the PRG and CHR data alone, the figure ROM databases key
+// dumps by: header, trainer and title footer are left out.
+std::string romCrcText(const DecodedHeader& header) {
+  uint64_t start = inesHeaderSize + (header.trainer ? trainerSize : 0);
+  uint64_t end = 0;
+  uint32_t crc = 0;
+  if (!romDataEnd(header, end) || !romDataCrc32(run.imageFile, start, end - start, crc))
+    return "(the image is shorter than its header says)";
+  return hex8(crc);
+}
+
+std::string consoleText(const DecodedHeader& header) {
+  switch (header.consoleType) {
+    case ConsoleType::nesFamicom: return "NES/Famicom";
+    case ConsoleType::vsSystem: return "VS System, PPU " + std::string(vsPpuTypeName(header.vsPpuType));
+    case ConsoleType::playChoice10: return "PlayChoice-10";
+    case ConsoleType::extended:
+      return "Extended: " + std::string(extendedConsoleTypeName(header.extendedConsoleType));
+  }
+  return "";
+}
+
+// The rows of what only NES 2.0 holds, from row 15 on.
+void writeNes20Rows(const DecodedHeader& header) {
+  writeRow(15, "Submapper", std::to_string(header.submapper));
+  writeRow(16, "PRG-RAM", ramSizeText(header.prgRamBytes));
+  writeRow(17, "PRG-NVRAM", ramSizeText(header.prgNvramBytes));
+  writeRow(18, "CHR-RAM", ramSizeText(header.chrRamBytes));
+  writeRow(19, "CHR-NVRAM", ramSizeText(header.chrNvramBytes));
+  writeRow(20, "CPU/PPU Timing", timingName(header.timing));
+  writeRow(21, "Console Type", consoleText(header));
+  if (header.consoleType == ConsoleType::vsSystem)
+    writeRow(22, "VS Hardware", vsHardwareTypeName(header.vsHardwareType));
+}
+
+// iNES 1.0 has a row of its own only for the VS System and PlayChoice-10
+// marks, and only where they are set; an archaic header marked as NES 2.0
+// says why it was not read as one.
+void writeInes10Rows(const DecodedHeader& header) {
+  if (header.vsSystemBit || header.playChoiceBit) {
+    std::string marks = header.vsSystemBit ? "VS System" : "";
+    if (header.playChoiceBit) marks += marks.empty() ? "PlayChoice-10" : ", PlayChoice-10";
+    writeRow(15, "Console Type", marks);
+  } else if (!header.nes20Refusal.empty()) {
+    writeRow(15, "NES 2.0 Fields", "not read: " + header.nes20Refusal);
+  }
 }
 }  // namespace
 
@@ -65,21 +147,30 @@ void showInesInfo() {
 
   writeValueAt(5, info.imageTitle);
 
-  moveCursor(valueColumn, 7);
-  writeNumber(int64_t{info.prgBanks} * prgBankSize, 7);
-  writeText(" (");
-  writeNumber(info.prgBanks, 2);
-  writeText(" x 16kb pages)");
+  const DecodedHeader& header = info.header;
+  if (header.prgRom.exponentForm) {
+    writeExponentSize(7, header.prgRom);
+  } else {
+    moveCursor(valueColumn, 7);
+    writeNumber(int64_t{info.prgBanks} * prgBankSize, 7);
+    writeText(" (");
+    writeNumber(info.prgBanks, 2);
+    writeText(" x 16kb pages)");
+  }
 
-  moveCursor(valueColumn, 8);
-  writeNumber(int64_t{info.chrBanks} * chrBankSize, 7);
-  writeText(" (");
-  writeNumber(info.chrBanks, 2);
-  writeText(" x ");
-  writeRightAligned("8kb", 4);
-  writeText(" pages)");
+  if (header.chrRom.exponentForm) {
+    writeExponentSize(8, header.chrRom);
+  } else {
+    moveCursor(valueColumn, 8);
+    writeNumber(int64_t{info.chrBanks} * chrBankSize, 7);
+    writeText(" (");
+    writeNumber(info.chrBanks, 2);
+    writeText(" x ");
+    writeRightAligned("8kb", 4);
+    writeText(" pages)");
+  }
 
-  writeValueAt(6, "iNES Compatible");
+  writeValueAt(6, header.kind == HeaderKind::nes20 ? "NES 2.0" : "iNES Compatible");
 
   decodeControlBytes();
   writeValueAt(9, info.mirroringWord);
@@ -87,6 +178,12 @@ void showInesInfo() {
   writeValueAt(11, info.batteryWord);
   writeValueAt(12, info.trainerWord);
   writeValueAt(13, info.fourScreenWord);
+
+  writeRow(14, "ROM CRC32", romCrcText(info.header));
+  if (info.header.kind == HeaderKind::nes20)
+    writeNes20Rows(info.header);
+  else
+    writeInes10Rows(info.header);
 
   moveCursor(1, 24);
   showCursor();

@@ -78,8 +78,12 @@ void stripExtension() {
   std::string& name = run.imageFileName;
   size_t componentStart = name.rfind('/');
   componentStart = componentStart == std::string::npos ? 0 : componentStart + 1;
-  size_t dot = name.find('.', componentStart);
-  if (dot == std::string::npos) return;
+  // Only the last extension goes: "Super Mario Bros. 3 (USA).nes" keeps
+  // everything before ".nes", so two such images never share a base name.
+  // A component whose only full stop is its first character (".nes") has no
+  // extension.
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= componentStart) return;
   for (size_t i = dot; i < name.size(); ++i) name[i] = ' ';
 }
 

@@ -173,6 +173,11 @@ bool hasPage(char page) {
 }  // namespace
 
 void showHelpPage(char letter) {
+  drawHelpPage(letter);
+  quitProgram();
+}
+
+void drawHelpPage(char letter) {
   drawBanner();
   char page = asciiUpper(letter);
   if (!hasPage(page)) page = invalidOptionPage;
@@ -183,5 +188,4 @@ void showHelpPage(char letter) {
     writeText(line.text);
   }
   setTextColor(white);
-  quitProgram();
 }

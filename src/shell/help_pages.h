@@ -5,3 +5,6 @@
 // Shows the page of `letter` (upper-cased first, ASCII letters only) inside
 // the title banner and ends the run.
 [[noreturn]] void showHelpPage(char letter);
+// Draws that page inside the title banner and returns, for a screen that
+// shows its help and goes on (the header editor's F1).
+void drawHelpPage(char letter);

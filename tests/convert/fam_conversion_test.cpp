@@ -195,6 +195,74 @@ TEST(FamConversion, RefusalsLeaveAnEmptyFamFile) {
   }
 }
 
+// An NES 2.0 image: 16-byte header with `bytes8to15`, the data behind it.
+Bytes nes20Image(uint8_t prg, uint8_t chr, uint8_t control1, uint8_t control2, const Bytes& bytes8to15,
+                 int64_t dataBytes) {
+  Bytes image = {'N', 'E', 'S', 0x1A, prg, chr, control1, control2};
+  image.insert(image.end(), bytes8to15.begin(), bytes8to15.end());
+  for (int64_t k = 0; k < dataBytes; ++k) image.push_back(patternByte(k));
+  Bytes footer = footerOf("NES 2.0");
+  image.insert(image.end(), footer.begin(), footer.end());
+  return image;
+}
+
+TEST(FamConversion, HeaderTheLayoutsCannotFollowIsRefusedAndEveryFileStays) {
+  struct Case {
+    const char* what;
+    Bytes image;
+    const char* message;
+  } cases[] = {
+      {"mapper 257, whose low byte is MMC1 of case C1",
+       nes20Image(8, 1, 0x10, 0x08, hexBytes("01 00 00 00 00 00 00 00"), 8 * 16384 + 8192),
+       "Mapper 257 is above 255 and cannot be converted"},
+      {"the issue's example, mapper 273", nes20Image(2, 1, 0x11, 0x18, hexBytes("21 00 70 07 01 00 00 01"), 40960),
+       "Mapper 273 is above 255 and cannot be converted"},
+      {"PRG-ROM of 2^13 x 1 bytes", nes20Image(0x34, 1, 0x00, 0x08, hexBytes("00 0F 00 00 00 00 00 00"), 16384),
+       "PRG-ROM of 8192 bytes is not whole 16kb banks and cannot be converted"},
+      {"CHR-ROM of 2^12 x 1 bytes", nes20Image(2, 0x30, 0x00, 0x08, hexBytes("00 F0 00 00 00 00 00 00"), 36864),
+       "CHR-ROM of 4096 bytes is not whole 8kb banks and cannot be converted"},
+      {"a miscellaneous ROM", nes20Image(2, 1, 0x00, 0x08, hexBytes("00 00 00 00 00 00 01 00"), 40960 + 256),
+       "Miscellaneous ROM data cannot be converted"},
+  };
+  for (const Case& c : cases) {
+    for (bool famExists : {false, true}) {
+      Scratch scratch;
+      scratch.write("GAME.NES", c.image);
+      if (famExists) scratch.write("GAME.FAM", bytesOf("AN EARLIER FAM"));
+      RunResult result = scratch.run({"f", "GAME.NES"});
+      const std::string message = c.message;
+      EXPECT_EQ(result.exitCode, 1) << c.what;
+      EXPECT_EQ(result.errorText, "") << c.what;
+      EXPECT_EQ(result.textAt(3, 7, static_cast<int>(message.size()) + 1), message + " ") << c.what;
+      EXPECT_EQ(result.foregroundAt(3, 7), 4) << c.what;
+      EXPECT_TRUE(result.blinkAt(3, 7)) << c.what;
+      EXPECT_EQ(scratch.read("GAME.NES"), c.image) << c.what;
+      if (famExists) {
+        EXPECT_EQ(scratch.read("GAME.FAM"), bytesOf("AN EARLIER FAM")) << c.what;
+        EXPECT_EQ(scratch.names().size(), 3u) << c.what;
+      } else {
+        EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.NES", "Quorvex.dat"})) << c.what;
+      }
+    }
+  }
+}
+
+TEST(FamConversion, Nes20ImageOfAKnownLayoutConvertsAsItsInes10Twin) {
+  // Mapper 1 with 8 PRG banks and 1 CHR bank: case C1, whichever header says it.
+  const Bytes nes20 = nes20Image(8, 1, 0x10, 0x08, hexBytes("20 00 07 00 00 00 00 01"), 8 * 16384 + 8192);
+  Bytes ines10 = nes20;
+  std::fill(ines10.begin() + 7, ines10.begin() + 16, 0);
+  Scratch scratch;
+  scratch.write(dataFile::name, dataFileWithTemplates());
+  scratch.write("GAME.NES", ines10);
+  ASSERT_EQ(scratch.run({"f", "GAME.NES"}).exitCode, 1);
+  const Bytes twin = scratch.read("GAME.FAM");
+  ASSERT_FALSE(twin.empty());
+  scratch.write("GAME.NES", nes20);
+  ASSERT_EQ(scratch.run({"f", "GAME.NES"}).exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.FAM"), twin);
+}
+
 TEST(FamConversion, ImageShorterThanItsLayoutNeedsIsAReadError) {
   struct Case {
     const char* what;

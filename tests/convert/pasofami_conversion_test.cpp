@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "convert/conversion_bytes.h"
 #include "shell/format_detection.h"
 #include "shell/run_state.h"
@@ -108,6 +110,34 @@ TEST(PasofamiSplit, ImageShorterThanItsHeaderClaimsIsARefusedRead) {
     EXPECT_EQ(result.exitCode, 100) << c.what;
     EXPECT_EQ(result.errorText, "Runtime error 100: cannot read GAME.NES\n") << c.what;
     EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.NES", "Quorvex.dat"})) << c.what;
+  }
+}
+
+TEST(PasofamiSplit, SizesTheJoinCouldNotGiveBackAreRefusedBeforeAnyFile) {
+  // NES 2.0 headers: a PRG-ROM of 2^13 x 1 bytes, then a miscellaneous ROM.
+  struct Case {
+    const char* what;
+    Bytes header;
+    int64_t dataBytes;
+    const char* message;
+  } cases[] = {
+      {"PRG-ROM not whole banks", hexBytes("4E 45 53 1A 34 01 00 08 00 0F 00 00 00 00 00 00"), 8192 + 8192,
+       "PRG-ROM of 8192 bytes is not whole 16kb banks and cannot be converted"},
+      {"miscellaneous ROM", hexBytes("4E 45 53 1A 01 01 00 08 00 00 00 00 00 00 01 00"), 24576 + 512,
+       "Miscellaneous ROM data cannot be converted"},
+  };
+  for (const Case& c : cases) {
+    Bytes image = c.header;
+    for (int64_t k = 0; k < c.dataBytes; ++k) image.push_back(patternByte(k));
+    image = concat({image, footerOf("REFUSED")});
+    Scratch scratch;
+    scratch.write("GAME.NES", image);
+    RunResult result = scratch.run({"s", "GAME.NES"});
+    const std::string message = c.message;
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_EQ(result.textAt(3, 7, static_cast<int>(message.size())), message) << c.what;
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"GAME.NES", "Quorvex.dat"})) << c.what;
+    EXPECT_EQ(scratch.read("GAME.NES"), image) << c.what;
   }
 }
 
@@ -284,5 +314,35 @@ TEST(PasofamiRoundTrip, SplitThenJoinGivesBackTheImage) {
     std::fill(expected.begin() + 6, expected.begin() + 16, 0);
     EXPECT_TRUE(isConvertedImage(scratch.read("GAME.NES"), expected)) << c.what;
   }
+}
+TEST(PasofamiRoundTrip, Nes20ImageKeepsWhatTheSetCarries) {
+  // 256 CHR banks need the NES 2.0 size MSB; the set carries them (2 MB of
+  // CHR data), so the join writes them back in the NES 2.0 form, not cut to
+  // 0. The mapper, submapper and RAM fields have no place in the set.
+  Bytes image = hexBytes("4E 45 53 1A 02 00 13 18 21 10 70 07 01 00 00 01");
+  for (int64_t k = 0; k < 2 * 16384 + 256 * 8192; ++k) image.push_back(patternByte(k));
+  image = concat({image, footerOf("BIG CHR")});
+  Scratch scratch;
+  scratch.write("GAME.NES", image);
+  ASSERT_EQ(scratch.run({"s", "GAME.NES"}).exitCode, 1);
+  EXPECT_EQ(scratch.read("GAME.chr").size(), 256u * 8192);
+  EXPECT_EQ(scratch.read("GAME.prm"), settingsBytes('V', 'M'));
+  RunResult join = scratch.run({"s", "GAME.prg"}, "X");
+  EXPECT_EQ(join.exitCode, 1);
+  Bytes expected = image;
+  const Bytes header = hexBytes("4E 45 53 1A 02 00 00 08 00 10 00 00 00 00 00 00");
+  std::copy(header.begin(), header.end(), expected.begin());
+  EXPECT_TRUE(sameBytes(scratch.read("GAME.NES"), expected));
+}
+
+TEST(PasofamiJoin, CountsAboveTheNes20FormAreRefused) {
+  Scratch scratch;
+  // One bank more than 0xEFF, as a file with a hole: no 62 MB written.
+  scratch.write("GAME.prg", {});
+  std::filesystem::resize_file(scratch.path("GAME.prg"), 0xF00 * 16384);
+  RunResult result = scratch.run({"s", "GAME.prg"}, "X");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(3, 7, 51), "The PRG or CHR file is too large for an iNES header");
+  EXPECT_FALSE(scratch.exists("GAME.NES"));
 }
 }  // namespace

@@ -215,6 +215,47 @@ TEST(HeaderEditor, BankCountZeroReadFromTheFileIsKeptUntilChanged) {
   }
 }
 
+// An NES 2.0 header whose mapper (273), PRG size (the exponent form, 8192
+// bytes) and CHR count (256) the fields cannot reach: shown as read, the
+// arrows refused, every save writing the header unchanged.
+TEST(HeaderEditor, Nes20ValuesOutsideTheFieldsAreShownAsReadAndSavedUnchanged) {
+  std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, 0x34, 0x00, 0x11, 0x18, 0x21, 0x1F, 0x70, 0x07, 0x01, 0, 0, 0x01};
+  for (int64_t k = 0; k < 8192 + 256 * 8192; ++k) image.push_back(patternByte(k));
+  std::vector<uint8_t> footer = footerOf("BIG");
+  image.insert(image.end(), footer.begin(), footer.end());
+  Scratch scratch;
+  scratch.write("GAME.NES", image);
+
+  RunResult shown = scratch.run({"e", "GAME.NES"}, toMapper);
+  EXPECT_EQ(shown.textAt(2, 5, 15), "8192 bytes     ");
+  EXPECT_EQ(shown.textAt(2, 8, 15), "256 x  8kb     ");
+  EXPECT_EQ(shown.textAt(17, 8, 30), padded("273 - (Unknown Mapper)", 30));
+  EXPECT_EQ(shown.textAt(2, 10, 23), "Total Size: 2056 Kbytes");
+
+  const std::string arrows = left + right + left;
+  RunResult stepped = scratch.run({"e", "GAME.NES"}, arrows + down + arrows + down + down + arrows + "S" + "W");
+  EXPECT_EQ(stepped.exitCode, 1);
+  EXPECT_EQ(stepped.textAt(17, 8, 22), "273 - (Unknown Mapper)");
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
+}
+
+// An NES 2.0 header stays one: a count is refused when header, trainer and
+// ROM would no longer fit the file, a rule iNES 1.0 does not need. The same
+// bytes as iNES 1.0 take the step.
+TEST(HeaderEditor, Nes20CountMustKeepTheWholeRomInsideTheFile) {
+  for (uint8_t byte7 : {uint8_t{0x08}, uint8_t{0x00}}) {
+    // A trainer, 1 PRG bank, no CHR, then data up to 32868 bytes with the footer.
+    std::vector<uint8_t> image = {'N', 'E', 'S', 0x1A, 1, 0, 0x04, byte7, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int64_t k = 0; image.size() < 32868 - 128; ++k) image.push_back(patternByte(k));
+    std::vector<uint8_t> footer = footerOf("T");
+    image.insert(image.end(), footer.begin(), footer.end());
+    Scratch scratch;
+    scratch.write("GAME.NES", image);
+    scratch.run({"e", "GAME.NES"}, right + "W");
+    EXPECT_EQ(scratch.read("GAME.NES")[4], byte7 == 0x08 ? 1 : 2) << int{byte7};
+  }
+}
+
 TEST(HeaderEditor, ShownValuesFollowTheWorkingValues) {
   Scratch scratch;
   scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x41}));
@@ -284,13 +325,41 @@ TEST(HeaderEditor, FunctionKeysOnlyRedrawTheField) {
   std::vector<uint8_t> image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = "KEEP"});
   scratch.write("GAME.NES", image);
   RunResult plain = scratch.run({"e", "GAME.NES"}, down);
-  RunResult pressed = scratch.run({"e", "GAME.NES"}, down + f1 + "\x1b[15~" + "q");
+  RunResult pressed = scratch.run({"e", "GAME.NES"}, down + "\x1b[15~" + "\x1b[17~" + "q");
   EXPECT_EQ(scratch.read("GAME.NES"), image);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(pressed.rowText(row), plain.rowText(row)) << row;
     for (int column = 1; column <= 80; ++column)
       ASSERT_EQ(pressed.attributeAt(column, row), plain.attributeAt(column, row)) << column << "," << row;
   }
+}
+
+TEST(HeaderEditor, F1ShowsTheEditorsHelpPageUntilAnyKey) {
+  Scratch scratch;
+  std::vector<uint8_t> image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = "KEEP"});
+  scratch.write("GAME.NES", image);
+
+  // The help page of option e, in the banner, the editor's screen gone.
+  for (const std::string& key : {f1, std::string("\0;", 2)}) {
+    RunResult help = scratch.run({"e", "GAME.NES"}, down + key);
+    EXPECT_EQ(help.exitCode, 1);
+    EXPECT_EQ(help.textAt(8, 1, 8), "Quorvex:");
+    EXPECT_EQ(help.textAt(2, 3, 44), "FUNCTION: Launches the in-built iNES editor.");
+    EXPECT_EQ(help.textAt(2, 10, 32), " EXAMPLE: Quorvex e filename.nes");
+    EXPECT_EQ(help.textAt(2, 20, 35), std::string(35, ' '));
+    EXPECT_EQ(help.textAt(2, 23, 49), std::string(49, ' '));
+  }
+
+  // Any key leaves it and does nothing else, a key of two characters
+  // included; the editor is back whole, the focus where it was.
+  RunResult plain = scratch.run({"e", "GAME.NES"}, down + down);
+  for (const std::string& leave : {std::string("x"), up, std::string("W"), f1}) {
+    RunResult back = scratch.run({"e", "GAME.NES"}, down + f1 + leave + down);
+    EXPECT_EQ(back.exitCode, 1);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(back.rowText(row), plain.rowText(row)) << row;
+    EXPECT_EQ(back.backgroundAt(17, 5), 0);  // Name has the focus
+  }
+  EXPECT_EQ(scratch.read("GAME.NES"), image);
 }
 
 TEST(HeaderEditor, F9OpensTheEmulatorChoice) {

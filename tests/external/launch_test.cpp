@@ -93,20 +93,34 @@ TEST_F(Launch, AbsoluteImageNameIsPassedAsItIs) {
   EXPECT_EQ(lines[1], "arg=" + absolute);
 }
 
-TEST_F(Launch, MissingEmulatorLeavesTheSearchScreenAndTheEditorCarriesOn) {
+TEST_F(Launch, MissingEmulatorBringsTheWholeEditorBackWithANotice) {
   chooseEmulator("nothere");
   writeRecordingProgram(drive() / "EMU" / "other", log());
-  RunResult result = edit("GAME.NES", down + down + ins + "T\r" + "N" + "X");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_EQ(result.textAt(1, 1, 27), "Searching for: nothere.exe ");
-  EXPECT_EQ(result.textAt(1, 3, 17), "0 files(s) found ");
-  // The editor's next pass drew its panel over the search screen.
-  EXPECT_EQ(result.textAt(2, 4, 8), "PRG Size");
   std::vector<uint8_t> expected = image;
   expected[expected.size() - 128] = 'T';
   for (size_t i = 1; i < 3; ++i) expected[expected.size() - 128 + i] = ' ';
+
+  // Right after the search: banner, legend and panel, the notice on the hint row.
+  RunResult result = edit("GAME.NES", down + down + ins + "T\r" + "N" + "X");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_EQ(result.textAt(1, 1, 1), "\xC9");
+  EXPECT_EQ(result.textAt(8, 1, 8), "Quorvex:");
+  EXPECT_EQ(result.textAt(1, 3, 80).find("files(s) found"), std::string::npos);
+  EXPECT_EQ(result.textAt(2, 20, 35), "TYPE W TO SAVE CHANGES (EXIT      )");
+  EXPECT_EQ(result.textAt(2, 22, 35), "TYPE X TO EXIT         (NO SAVE   )");
+  EXPECT_EQ(result.textAt(40, 21, 32), "TYPE C TO CHOOSE EMULATOR (SAVE)");
+  EXPECT_EQ(result.textAt(2, 4, 8), "PRG Size");
+  EXPECT_EQ(result.textAt(17, 7, 12), "Bank Number:");
+  EXPECT_EQ(result.textAt(2, 23, 55), "Emulator not found" + std::string(37, ' '));
+  EXPECT_EQ(result.textAt(1, 24, 1), "\xC8");
+  EXPECT_EQ(result.backgroundAt(17, 5), 0);  // the focus is still on Name
   EXPECT_EQ(scratch.read("GAME.NES"), expected);  // saved before the search
+
+  // The next key gives the hint row back to the focused field.
+  scratch.write("GAME.NES", image);
+  result = edit("GAME.NES", down + down + "N" + down + "X");
+  EXPECT_EQ(result.textAt(2, 23, 49), "Press -> to increase the number or <- to decrease");
 }
 
 TEST_F(Launch, EmulatorThatCannotStartIsReportedAndTheEditorGoesOn) {

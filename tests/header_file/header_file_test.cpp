@@ -12,9 +12,11 @@ std::vector<uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t count)
   return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size()))};
 }
 
-// A header unlike the fixture's: other counts, control bytes and reserved bytes.
+// A header unlike the fixture's: other counts, control bytes, VS System and
+// PlayChoice-10 marks and bytes 8 to 10; a clean iNES 1.0 header, so a load
+// writes it as it is.
 std::vector<uint8_t> otherHeader() {
-  return {'N', 'E', 'S', 0x1A, 8, 4, 0x41, 0x20, 1, 2, 3, 4, 5, 6, 7, 8};
+  return {'N', 'E', 'S', 0x1A, 8, 4, 0x41, 0x23, 1, 2, 3, 0, 0, 0, 0, 0};
 }
 
 TEST(HeaderFile, SaveWritesTheFirstSixteenBytesAndReportsIt) {
@@ -48,13 +50,14 @@ TEST(HeaderFile, SaveReplacesAnEarlierHeaderFile) {
   EXPECT_EQ(scratch.read("game.HDR"), otherHeader());
 }
 
-TEST(HeaderFile, NameIsCutBeforeTheFirstDotOfTheFileItself) {
+TEST(HeaderFile, NameDropsOnlyTheLastExtensionOfTheFileItself) {
   Scratch scratch;
   std::filesystem::create_directory(scratch.path("roms.v1"));
   auto image = makeInesImage({});
   scratch.write("roms.v1/A.B.NES", image);
   EXPECT_EQ(scratch.run({"v", "roms.v1/A.B.NES"}).exitCode, 1);
-  EXPECT_EQ(scratch.read("roms.v1/A.hdr"), firstBytes(image, 16));
+  EXPECT_EQ(scratch.read("roms.v1/A.B.hdr"), firstBytes(image, 16));
+  EXPECT_FALSE(scratch.exists("roms.v1/A.hdr"));
 }
 
 TEST(HeaderFile, SaveFromAnImageTooShortKeepsTheEarlierHeaderFile) {
@@ -121,17 +124,67 @@ TEST(HeaderFile, LoadCopiesSixteenBytesOverTheHeaderOnly) {
   }
 }
 
-TEST(HeaderFile, LoadCopiesBytesThatAreNoHeader) {
-  Scratch scratch;
-  auto image = makeInesImage({});
-  scratch.write("GAME.NES", image);
-  std::vector<uint8_t> junk(16, 0x55);
-  scratch.write("GAME.hdr", junk);
-  EXPECT_EQ(scratch.run({"o", "GAME.NES"}).exitCode, 1);
-  EXPECT_EQ(firstBytes(scratch.read("GAME.NES"), 16), junk);
-  // No longer an iNES image.
-  RunResult again = scratch.run({"i", "GAME.NES"});
-  EXPECT_EQ(again.textAt(1, 1, 38), "GAME.NES is an unsupported file format");
+TEST(HeaderFile, LoadWritesWhatTheEditorsSaveRuleKeepsOfEachKind) {
+  // The image: 2 x 16 KB PRG, 1 x 8 KB CHR and a footer, 41104 bytes.
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> headerFile;
+    std::vector<uint8_t> written;
+  } cases[] = {
+      {"NES 2.0: whole",
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x11, 0x18, 0x21, 0x00, 0x70, 0x07, 0x01, 0x00, 0x00, 0x01},
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x11, 0x18, 0x21, 0x00, 0x70, 0x07, 0x01, 0x00, 0x00, 0x01}},
+      {"clean iNES 1.0: byte 11 cleared",
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x10, 0x03, 0x01, 0x01, 0x32, 0x44, 0, 0, 0, 0},
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x10, 0x03, 0x01, 0x01, 0x32, 0x00, 0, 0, 0, 0}},
+      {"archaic: junk from byte 7 cleared",
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x10, 'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'},
+       {'N', 'E', 'S', 0x1A, 2, 1, 0x10, 0x40, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"NES 2.0 mark with more ROM than the image: archaic",
+       {'N', 'E', 'S', 0x1A, 4, 1, 0x10, 0x08, 0x21, 0x00, 0x70, 0x07, 0x01, 0x00, 0x00, 0x01},
+       {'N', 'E', 'S', 0x1A, 4, 1, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    auto image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .title = "KEEP"});
+    scratch.write("GAME.NES", image);
+    scratch.write("GAME.hdr", c.headerFile);
+    RunResult result = scratch.run({"o", "GAME.NES"});
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_EQ(result.textAt(3, 2, 28), "HEADER READING COMPLETED....") << c.what;
+    auto after = scratch.read("GAME.NES");
+    ASSERT_EQ(after.size(), image.size()) << c.what;
+    EXPECT_EQ(firstBytes(after, 16), c.written) << c.what;
+    EXPECT_TRUE(std::equal(after.begin() + 16, after.end(), image.begin() + 16)) << c.what;
+    EXPECT_EQ(scratch.read("GAME.hdr"), c.headerFile) << c.what;
+  }
+}
+
+TEST(HeaderFile, LoadRefusesAFileWithoutTheInesMagic) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> headerFile;
+  } cases[] = {
+      {"sixteen 0x55", std::vector<uint8_t>(16, 0x55)},
+      {"text", bytesOf("GARBAGE GARBAGE!")},
+      {"NES without 0x1A", bytesOf("NES 0123456789AB")},
+      {"magic in lower case", {'n', 'e', 's', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    auto image = makeInesImage({});
+    scratch.write("GAME.NES", image);
+    scratch.write("GAME.hdr", c.headerFile);
+    RunResult result = scratch.run({"o", "GAME.NES"});
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_EQ(result.errorText, "") << c.what;
+    EXPECT_EQ(scratch.read("GAME.NES"), image) << c.what;
+    EXPECT_EQ(result.textAt(3, 3, 66), "File (GAME.hdr) is not an iNES header; the image is unchanged.    ")
+        << c.what;
+    EXPECT_EQ(result.rowText(2), "\xBA" + std::string(78, ' ') + "\xBA") << c.what;
+    // Still an iNES image.
+    EXPECT_EQ(scratch.run({"i", "GAME.NES"}).textAt(20, 6, 15), "iNES Compatible") << c.what;
+  }
 }
 
 TEST(HeaderFile, LoadThatCannotReadAWholeHeaderLeavesTheImageAlone) {

@@ -110,29 +110,42 @@ TEST(FfeFamInfo, FamImageShowsWhatTheGameTableKnows) {
   }
 }
 
-TEST(FfeFamInfo, FamImageTooShortEndsWithTheReadErrorBeforeTheDatabaseRows) {
+// A FAM image shorter than the disk fields (a cartridge image, as option f
+// writes them) has no disk marker and no game code: its screen says so, and
+// the run ends as an orderly one.
+TEST(FfeFamInfo, FamImageTooShortForTheDiskFieldsIsNotFoundInTheDatabase) {
   struct Case {
     size_t size;
     std::string primary;
-    std::string format;  // on row 5, when the marker could be read
+    std::string format;
   } cases[] = {
-      {61838, "ZEL", ""},                // the marker is cut short
-      {61842, "ZEL", "Famicom Format"},  // the primary code is cut short
-      {61843, "QQQ", "Famicom Format"},  // not found: the secondary code is missing
+      {61838, "ZEL", "Famicom Format"},  // the marker is cut short
+      {61842, "ZEL", "Famicom Format (Famicom Disk System)"},  // the primary code is cut short
+      {61843, "QQQ", "Famicom Format (Famicom Disk System)"},  // not found; no secondary code
   };
   for (const Case& c : cases) {
     Scratch scratch;
-    scratch.write("GAME.FAM", makeFam("*NINTENDO-HVX*", c.primary, "SMB", c.size));
+    scratch.write("GAME.FAM", makeFam("*NINTENDO-HVC*", c.primary, "SMB", c.size));
     RunResult result = scratch.run({"i", "GAME.FAM"});
-    EXPECT_EQ(result.exitCode, 100) << c.size;
-    EXPECT_EQ(result.errorText, "Runtime error 100: cannot read GAME.FAM\n") << c.size;
-    EXPECT_EQ(result.rowText(2), framedRow({{3, "FAMICOM IMAGE INFORMATION"}}));
+    EXPECT_EQ(result.exitCode, 1) << c.size;
+    EXPECT_EQ(result.errorText, "") << c.size;
     EXPECT_EQ(result.rowText(4),
               framedRow({{3, "Filename"}, {24, "GAME.FAM (" + std::to_string(c.size) + " bytes)"}}));
     EXPECT_EQ(result.rowText(5), framedRow({{3, "Image Format"}, {24, c.format}})) << c.size;
-    for (int row = 6; row <= 10; ++row) {
-      EXPECT_EQ(result.rowText(row), framedRow({})) << c.size << " row " << row;
+    EXPECT_EQ(result.rowText(6), framedRow({{3, famLabels[0]}, {24, "Disk Details Not found in Database"}}))
+        << c.size;
+    for (int row = 7; row <= 10; ++row) {
+      EXPECT_EQ(result.rowText(row), framedRow({{3, famLabels[row - 6]}})) << c.size << " row " << row;
     }
   }
+
+  // The image option f writes for a 32 KB PRG, 8 KB CHR cartridge.
+  Scratch scratch;
+  scratch.write("GAME.NES", makeInesImage(InesSpec{2, 1}));
+  ASSERT_EQ(scratch.run({"f", "GAME.NES"}).exitCode, 1);
+  RunResult result = scratch.run({"i", "GAME.FAM"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.rowText(5), framedRow({{3, "Image Format"}, {24, "Famicom Format"}}));
+  EXPECT_EQ(result.rowText(6), framedRow({{3, famLabels[0]}, {24, "Disk Details Not found in Database"}}));
 }
 }  // namespace

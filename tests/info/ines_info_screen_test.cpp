@@ -28,7 +28,8 @@ RunResult showInfo(const InesSpec& spec) {
 TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
   Scratch scratch;
   // 16 + 2 x 16384 + 8192 = 40976 bytes; the blank footer goes on first.
-  scratch.write("GAME.NES", makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x13, .title = std::nullopt}));
+  auto image = makeInesImage({.prgBanks = 2, .chrBanks = 1, .control1 = 0x13, .title = std::nullopt});
+  scratch.write("GAME.NES", image);
   RunResult result = scratch.run({"i", "GAME.NES"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.errorText, "");
@@ -50,8 +51,10 @@ TEST(InesInfoScreen, WholeScreenOfAnImageWithoutFooter) {
       labelled("Battery Backup", "In-Use"),
       labelled("Trainer", "(none)"),
       labelled("Four Screen VRAM", "(none)"),
+      // The PRG and CHR data alone: offsets 16 to 40975.
+      labelled("ROM CRC32", hexOf(crc32Of(image, 16, 40976))),
   };
-  for (int row = 14; row <= 23; ++row) expected.push_back(framed(""));
+  for (int row = 15; row <= 23; ++row) expected.push_back(framed(""));
   expected.push_back("\xC8" + std::string(78, '\xCD') + "\xBC");
   expected.push_back(std::string(80, ' '));
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(result.rowText(row), expected[row - 1]) << "row " << row;

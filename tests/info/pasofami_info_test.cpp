@@ -223,7 +223,8 @@ TEST(PasofamiInfo, MissingSettingsOrProgramFileIsReportedAndTheRunEnds) {
       {false, true, "GAME.prg", "Pasofami Config File GAME    .prm not found. "},
       {false, false, "GAME.prg", "Pasofami Config File GAME    .prm not found. "},
       {true, false, "GAME.PRM", "Pasofami Program File GAME    .prg not found. "},
-      {true, false, "GAME.PRG.BAK", "Pasofami Program File GAME        .prg not found. "},
+      // Only the last extension goes: the set is looked for as GAME.PRG.*.
+      {true, false, "GAME.PRG.BAK", "Pasofami Config File GAME.PRG    .prm not found. "},
   };
   for (const Case& c : cases) {
     SetFiles files;

@@ -111,6 +111,32 @@ TEST(RomListing, FileListsEveryImageInNameOrder) {
   EXPECT_EQ(scratch.read(".HIDDEN.NES").size(), 16u + 16384 + 8192);
 }
 
+TEST(RomListing, MapperAndCountsAreReadByTheHeadersKind) {
+  auto imageOf = [](std::vector<uint8_t> header, int64_t dataBytes) {
+    for (int64_t k = 0; k < dataBytes; ++k) header.push_back(patternByte(k));
+    std::vector<uint8_t> footer = footerOf("KIND");
+    header.insert(header.end(), footer.begin(), footer.end());
+    return header;
+  };
+  Scratch scratch;
+  // NES 2.0: mapper 273; then mapper 1 with 256 CHR banks (byte 9).
+  scratch.write("A.NES", imageOf({'N', 'E', 'S', 0x1A, 2, 1, 0x11, 0x18, 0x21, 0, 0x70, 7, 1, 0, 0, 1}, 40960));
+  scratch.write("B.NES", imageOf({'N', 'E', 'S', 0x1A, 1, 0, 0x10, 0x08, 0, 0x10, 0, 0, 0, 0, 0, 0},
+                                 16384 + 256 * 8192));
+  // Archaic: "DiskDude!" from byte 7 gives mapper 65 as it always did.
+  scratch.write("C.NES", imageOf({'N', 'E', 'S', 0x1A, 2, 1, 0x10, 'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'},
+                                 40960));
+  ASSERT_EQ(scratch.run({"l"}).exitCode, 1);
+  EXPECT_EQ(scratch.readText("nesfiles.lst"),
+            headings +
+                "       A.NES " + padded("KIND") + "\r\n"
+                "   2 x 16kb   1 x  8kb   41104  273 V N N N\r\n"
+                "       B.NES " + padded("KIND") + "\r\n"
+                "   1 x 16kb 256 x  8kb 2113680    1 H N N N\r\n"
+                "       C.NES " + padded("KIND") + "\r\n"
+                "   2 x 16kb   1 x  8kb   41104   65 H N N N\r\n");
+}
+
 TEST(RomListing, NoImagesLeavesTheHeadingsOnly) {
   Scratch scratch;
   scratch.writeText("README.TXT", "not an image");

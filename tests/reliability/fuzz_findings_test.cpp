@@ -30,4 +30,23 @@ TEST(FuzzFindings, EverySaveOfANewTitleWritesTheOneFooterTheEditorAppended) {
   EXPECT_EQ(after.size(), expected.size());
   EXPECT_EQ(after, expected);
 }
+
+// An NES 2.0 header whose ROM (1 + 1 bytes in the exponent form) fits only
+// once the blank footer is appended: the control bytes decoded before the
+// footer read it as archaic, the header read after it as NES 2.0 (the model's
+// target found the two disagreeing). The editor decodes the control bytes
+// again after the footer, so it shows the 12-bit mapper and W writes the
+// header as it was.
+TEST(FuzzFindings, Nes20HeaderThatFitsOnlyAfterTheFooterIsEditedAsNes20) {
+  Scratch scratch;
+  const std::vector<uint8_t> header = {'N', 'E', 'S', 0x1A, 0x00, 0x00, 0x1B, 0x5B,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+  scratch.write("GAME.NES", header);
+  RunResult result = scratch.run({"e", "GAME.NES"}, "\x1b[B\x1b[B\x1b[BW");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.textAt(17, 8, 23), "3921 - (Unknown Mapper)");
+  auto expected = header;
+  expected.resize(16 + 128, ' ');
+  EXPECT_EQ(scratch.read("GAME.NES"), expected);
+}
 }  // namespace

@@ -75,13 +75,16 @@ TEST(ConsoleScreen, QuitProgramClearsTheBottomLineAndShowsTheCursor) {
   EXPECT_EQ(result.screen.attribute, 0x07);  // the start-up colours again
 }
 
-TEST(ConsoleScreen, StripExtensionBlanksFromTheFirstDotOfTheLastComponent) {
+TEST(ConsoleScreen, StripExtensionBlanksTheLastExtensionOfTheLastComponent) {
   struct Case {
     const char* name;
     const char* stripped;
   } cases[] = {
       {"GAME.NES", "GAME    "},
-      {"A.B.NES", "A      "},
+      {"A.B.NES", "A.B    "},
+      {"Super Mario Bros. 3 (USA).nes", "Super Mario Bros. 3 (USA)    "},
+      {".nes", ".nes"},
+      {"roms/.nes", "roms/.nes"},
       {"./roms/MARIO.NES", "./roms/MARIO    "},
       {"../x.y/GAME.NES", "../x.y/GAME    "},
       {"NODOT", "NODOT"},

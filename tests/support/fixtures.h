@@ -23,3 +23,9 @@ std::vector<uint8_t> makeInesImage(const InesSpec& spec);
 // The 128-byte footer: the title padded with blanks.
 std::vector<uint8_t> footerOf(const std::string& title);
 std::vector<uint8_t> bytesOf(const std::string& text);
+// The CRC32 (the reflected polynomial 0xEDB88320 of zlib and the ROM
+// databases) of bytes [begin, end), computed bit by bit, apart from the
+// system's zlib.
+uint32_t crc32Of(const std::vector<uint8_t>& bytes, size_t begin, size_t end);
+// Eight upper-case hex digits, as the information screen shows a CRC32.
+std::string hexOf(uint32_t value);
