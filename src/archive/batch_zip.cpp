@@ -1,7 +1,9 @@
 #include "archive/batch_zip.h"
 
 #include <string>
+#include <vector>
 
+#include "external/executable_search.h"
 #include "external/launch.h"
 #include "platform/console.h"
 #include "platform/directory.h"
@@ -17,14 +19,70 @@ std::string directoryPartOf(const std::string& wildcard) {
   return slash == std::string::npos ? std::string() : wildcard.substr(0, slash + 1);
 }
 
-// The archive's name: the file name before its first "."; a name without one
-// is its own stem.
-std::string stemOf(const std::string& name) { return name.substr(0, name.find('.')); }
+// The archive's name: the file name without its last extension, so that
+// "Super Mario Bros. 3 (USA).nes" and "Super Mario Bros. (USA).nes" get
+// archives of their own. A name without a full stop, or whose only one is
+// its first character, is its own stem.
+std::string stemOf(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
 
 // A name that begins with "-" would be taken by the archiver for one of its
 // options; "./" before it names the same file.
 std::string asArgument(const std::string& path) {
   return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+// Info-ZIP's unzip takes an archive name with *, ? or [ as a pattern of
+// archive names ("Game [a].zip" would open "Game a.zip"); each such
+// character of the name in brackets of its own matches only itself. The
+// directory part is taken as it is.
+std::string asLiteralArchiveName(const std::string& path) {
+  size_t nameStart = path.rfind('/');
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  std::string literal = path.substr(0, nameStart);
+  for (size_t i = nameStart; i < path.size(); ++i) {
+    char c = path[i];
+    if (c == '*' || c == '?' || c == '[')
+      literal += std::string("[") + c + "]";
+    else
+      literal += c;
+  }
+  return literal;
+}
+
+// The archiver's arguments. PKZIP adds the file to the archive (-a); Info-ZIP's
+// zip does that by itself, is told to store the bare name as PKZIP does (-j)
+// and to take the file's name as it is, not as a pattern (-nw).
+std::vector<std::string> zipArguments(const std::string& archive, const std::string& file) {
+  if (searchResults.fromPath) return {"-j", "-nw", asArgument(archive), asArgument(file)};
+  return {"-a", asArgument(archive), asArgument(file)};
+}
+
+// Info-ZIP's unzip extracts into the current directory and is told never to
+// replace a file that is already there (-n): it cannot ask, since its
+// question would not show before it waits for the answer.
+std::vector<std::string> unzipArguments(const std::string& archive) {
+  if (searchResults.fromPath) return {"-n", asLiteralArchiveName(asArgument(archive))};
+  return {asArgument(archive)};
+}
+
+// The batch's last line: the original words when every archiver run
+// succeeded, else how many of the files failed. The wildcard is a file name
+// and is shown as the system spells it.
+void writeClosingLine(const std::string& before, const std::string& after, const std::string& wildcard,
+                      size_t failed, size_t total, const std::string& verb) {
+  if (failed == 0) {
+    writeText(before);
+    writeFileName(wildcard);
+    writeText(after);
+  } else {
+    writeText(std::to_string(failed) + " of " + std::to_string(total) + " (");
+    writeFileName(wildcard);
+    writeText(") Files could not be " + verb);
+  }
+  endLine();
 }
 }  // namespace
 
@@ -36,23 +94,22 @@ void zipEachFile() {
   // The matching normal files (read-only ones included; hidden files and
   // directories not), matched and archived in the directory the run started
   // in. An archiver that was not found leaves an empty program, which cannot
-  // be started: the console says "Bad command or file name" for each file
-  // and the loop goes on.
-  for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
+  // be started: the console says "Bad command or file name" for each file,
+  // the file counts as failed and the loop goes on.
+  const std::vector<DirectoryEntry> files = findEntries(wildcard, 0);
+  size_t failed = 0;
+  for (const DirectoryEntry& entry : files) {
     writeText("Zipping ");
     writeFileName(entry.name);
     writeText("......");
     endLine();
-    runCommand(run.zipToolProgram,
-               {"-a", asArgument(directory + stemOf(entry.name) + ".zip"),
-                asArgument(directory + entry.name)},
-               startDirectory());
+    ChildResult result = runCommand(
+        run.zipToolProgram, zipArguments(directory + stemOf(entry.name) + ".zip", directory + entry.name),
+        startDirectory());
+    if (!result.succeeded()) ++failed;
   }
   endLine();
-  writeText("All (");
-  writeFileName(wildcard);
-  writeText(") Files have been zipped");
-  endLine();
+  writeClosingLine("All (", ") Files have been zipped", wildcard, failed, files.size(), "zipped");
   endRun(1);
 }
 
@@ -61,16 +118,17 @@ void unzipEachFile() {
   launchExternal();
   const std::string wildcard = run.imageFileName;
   const std::string directory = directoryPartOf(wildcard);
-  for (const DirectoryEntry& entry : findEntries(wildcard, 0)) {
+  const std::vector<DirectoryEntry> files = findEntries(wildcard, 0);
+  size_t failed = 0;
+  for (const DirectoryEntry& entry : files) {
     writeText("Un-zipping ");
     writeFileName(entry.name);
     writeText("......");
     endLine();
-    runCommand(run.unzipToolProgram, {asArgument(directory + entry.name)}, startDirectory());
+    ChildResult result =
+        runCommand(run.unzipToolProgram, unzipArguments(directory + entry.name), startDirectory());
+    if (!result.succeeded()) ++failed;
   }
-  writeText("All available (");
-  writeFileName(wildcard);
-  writeText(") Files have been unzipped");
-  endLine();
+  writeClosingLine("All available (", ") Files have been unzipped", wildcard, failed, files.size(), "unzipped");
   endRun(1);
 }

@@ -1,5 +1,6 @@
 #include "external/executable_search.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "platform/directory.h"
 #include "platform/named_files.h"
 #include "platform/process.h"
+#include "platform/program_trust.h"
+#include "platform/virtual_file_systems.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
@@ -44,6 +47,13 @@ constexpr size_t matchFieldLength = 59;  // the match line's field, its carriage
 constexpr std::string_view exeExtension = ".exe";
 // Directories of the system's root that hold no programs and never end.
 constexpr std::string_view skippedAtSystemRoot[] = {"proc", "sys", "dev"};
+
+// `mounts`: where the kernel's own file systems lie on the drive, found once per walk.
+bool isOnVirtualFileSystem(const VirtualMounts& mounts, const std::string& directory,
+                           const std::string& systemDirectory) {
+  if (mounts.askEachDirectory) return isVirtualFileSystem(systemDirectory);
+  return std::binary_search(mounts.places.begin(), mounts.places.end(), directory);
+}
 
 // The system's path of a directory given from the drive's root.
 std::string systemPathOf(const std::string& directory) {
@@ -82,17 +92,44 @@ void reportVersion(int64_t size) {
   }
 }
 
-void reportMatch(const std::string& directory, const std::string& systemDirectory, const NamedFile& file) {
-  ++searchResults.foundCount;
-  std::string field = directory + file.name;
+// Why a match is not run, in the place of its size on the match line.
+std::string_view skipReason(ProgramTrust trust) {
+  switch (trust) {
+    case ProgramTrust::otherOwner: return "skipped: other owner";
+    case ProgramTrust::writable: return "skipped: writable";
+    case ProgramTrust::openDirectory: return "skipped: open dir";
+    case ProgramTrust::unchecked: return "skipped: unchecked";
+    case ProgramTrust::trusted: break;
+  }
+  return "";
+}
+
+// The match line: the path in light cyan, padded or cut to the field, then
+// in light blue the size, or in light red why the match is skipped.
+void writeMatchLine(const std::string& shownPath, const NamedFile& file, ProgramTrust trust) {
+  std::string field = shownPath;
   field.resize(matchFieldLength, ' ');
   setTextBackground(0);
   setTextColor(11);
   writeText("\r\r" + field);
-  setTextColor(9);
-  writeText(std::to_string(file.size) + " bytes");
+  if (trust == ProgramTrust::trusted) {
+    setTextColor(9);
+    writeText(std::to_string(file.size) + " bytes");
+  } else {
+    setTextColor(12);
+    writeText(skipReason(trust));
+  }
   clearToEndOfLine();
   endLine();
+}
+
+void reportMatch(const std::string& directory, const std::string& systemDirectory, const NamedFile& file) {
+  // Only a program that nobody but root and this user could have put there
+  // or changed is ever run; any other is shown and passed over.
+  ProgramTrust trust = programTrust(systemDirectory + file.name);
+  writeMatchLine(directory + file.name, file, trust);
+  if (trust != ProgramTrust::trusted) return;
+  ++searchResults.foundCount;
   if (!run.zipBatchActive && !run.unzipBatchActive) {
     searchResults.emulatorVersion = "unknown";
     reportVersion(file.size);
@@ -100,14 +137,10 @@ void reportMatch(const std::string& directory, const std::string& systemDirector
   searchResults.foundDirectory = directory;
   searchResults.foundProgram = systemDirectory + file.name;
 }
-}  // namespace
 
-std::string driveCDirectory() {
-  std::string root = environmentValue("QUORVEX_DRIVE_C", "/");
-  return root.empty() ? "/" : root;
-}
-
-void scanDirectory(const std::string& directory, const std::string& name) {
+void walkDirectory(const std::string& directory, const std::string& name, const VirtualMounts& mounts) {
+  std::string systemDirectory = systemPathOf(directory);
+  if (isOnVirtualFileSystem(mounts, directory, systemDirectory)) return;
   // The line is rewritten in place for every directory; the console sends it
   // to the terminal at most about 30 times a second, so the walk is not slowed.
   std::string scanning = "Scanning: " + directory;
@@ -117,10 +150,9 @@ void scanDirectory(const std::string& directory, const std::string& name) {
   writeText("\r" + scanning);
   clearToEndOfLine();
 
-  std::string systemDirectory = systemPathOf(directory);
   for (const std::string& subdirectory : findSubdirectories(systemDirectory)) {
     if (isSkipped(systemDirectory, subdirectory)) continue;
-    scanDirectory(directory + subdirectory + "/", name);
+    walkDirectory(directory + subdirectory + "/", name, mounts);
   }
 
   std::vector<std::string> names = candidateNames(name);
@@ -129,6 +161,16 @@ void scanDirectory(const std::string& directory, const std::string& name) {
     if (!equalsIgnoringCase(file.name, name) && !file.executable) continue;
     reportMatch(directory, systemDirectory, file);
   }
+}
+}  // namespace
+
+std::string driveCDirectory() {
+  std::string root = environmentValue("QUORVEX_DRIVE_C", "/");
+  return root.empty() ? "/" : root;
+}
+
+void scanDirectory(const std::string& directory, const std::string& name) {
+  walkDirectory(directory, name, findVirtualMounts(driveCDirectory()));
 }
 
 void findExecutable() {
@@ -158,5 +200,36 @@ void findExecutable() {
     setTextColor(7);
     setTextBackground(0);
     endLine();
+  }
+}
+
+void findOnPath(const std::string& name) {
+  setTextBackground(0);
+  setTextColor(15);
+  writeText("Searching PATH for: " + name);
+  endLine();
+  std::string path = environmentValue("PATH", "");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t colon = path.find(':', start);
+    if (colon == std::string::npos) colon = path.size();
+    std::string directory = path.substr(start, colon - start);
+    start = colon + 1;
+    // Only directories named from the root: an empty or relative entry
+    // would run whatever the current directory of images holds.
+    if (directory.empty() || directory.front() != '/') continue;
+    if (directory.back() != '/') directory += '/';
+    NamedFile file;
+    if (!findProgramFile(directory, name, file)) continue;
+    ProgramTrust trust = programTrust(directory + name);
+    writeMatchLine(directory + name, file, trust);
+    if (trust != ProgramTrust::trusted) continue;
+    searchResults.foundCount = 1;
+    searchResults.foundDirectory = directory;
+    searchResults.foundProgram = directory + name;
+    searchResults.fromPath = true;
+    setTextColor(7);
+    endLine();
+    return;
   }
 }

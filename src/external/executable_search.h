@@ -1,7 +1,8 @@
 // The search of drive C: for the emulator or an archiver: a depth-first walk
 // of the whole drive that lists every match with its size, counts them and
 // remembers the last one, and recognises two known emulators by the size of
-// their executable.
+// their executable. A match that others could have put or changed there is
+// listed with the reason and skipped: it is not counted and never run.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct SearchResults {
   // The last match by its full path in the system, as its directory holds it.
   std::string foundProgram;
   std::string emulatorVersion;  // "unknown" or a version from the table
+  // The match is Info-ZIP's zip or unzip from PATH, standing in for an
+  // archiver the drive does not hold; it takes its own arguments.
+  bool fromPath = false;
 };
 
 extern SearchResults searchResults;
@@ -30,6 +34,13 @@ void findExecutable();
 // Searches `directory` (a path from the drive's root ending with "/") and,
 // first, every directory below it for `name`. Links are never followed,
 // hidden directories never entered, nor /proc, /sys and /dev of the system's
-// root. A match is a file named `name`, or, with an execute bit, named `name`
-// without its ".exe"; case is ignored in both.
+// root, nor any directory on a file system the kernel makes up (processes,
+// devices, kernel settings), wherever it is mounted. A match is a file named
+// `name`, or, with an execute bit, named `name` without its ".exe"; case is
+// ignored in both.
 void scanDirectory(const std::string& directory, const std::string& name);
+// Below the search screen: looks for the program `name` in the directories
+// of PATH, in their order, as the system would start it, and records the
+// first one that may be run as the only match (fromPath set). Matches that
+// may not be run are listed with the reason, as in the walk.
+void findOnPath(const std::string& name);

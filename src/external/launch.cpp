@@ -21,6 +21,23 @@ std::string absoluteImagePath() {
   return startDirectory() + name;
 }
 
+// How long a failed emulator's line stays before the editor comes back.
+constexpr int failureLineMilliseconds = 3000;
+
+// The line that says how the emulator failed; a start that failed already
+// has "Bad command or file name".
+void reportEmulatorFailure(const ChildResult& result) {
+  if (result.startError == 0) {
+    setTextBackground(0);
+    setTextColor(12);
+    if (result.signal != 0)
+      writeLine(run.emulatorName + " was ended by signal " + std::to_string(result.signal));
+    else
+      writeLine(run.emulatorName + " ended with exit code " + std::to_string(result.exitStatus));
+  }
+  waitMilliseconds(failureLineMilliseconds);
+}
+
 void returnToStartDirectory() {
   if (int error = changeDirectory(startDirectory()); error != 0)
     runtimeError(error, "cannot change to directory " + startDirectory());
@@ -29,8 +46,8 @@ void returnToStartDirectory() {
 
 void selectDrive(char) {}
 
-int runCommand(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& directory) {
+ChildResult runCommand(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory) {
   std::vector<std::string> vector = {program};
   vector.insert(vector.end(), arguments.begin(), arguments.end());
   // An archiver's lines belong on the console between the batch's own lines;
@@ -42,6 +59,8 @@ int runCommand(const std::string& program, const std::vector<std::string>& argum
 LaunchOutcome launchExternal() {
   selectDrive('C');
   findExecutable();
+  if (searchResults.foundCount == 0 && run.zipBatchActive) findOnPath("zip");
+  if (searchResults.foundCount == 0 && run.unzipBatchActive) findOnPath("unzip");
   if (searchResults.foundCount == 0) return LaunchOutcome::notFound;
 
   // The batch operations run the archiver that was found, from where it was found.
@@ -57,7 +76,8 @@ LaunchOutcome launchExternal() {
     return LaunchOutcome::archiverRecorded;
   }
 
-  runCommand(searchResults.foundProgram, {absoluteImagePath()}, foundIn);
+  ChildResult result = runCommand(searchResults.foundProgram, {absoluteImagePath()}, foundIn);
+  if (!result.succeeded()) reportEmulatorFailure(result);
   clearScreen();
   setTextBackground(1);
   returnToStartDirectory();

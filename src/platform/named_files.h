@@ -17,3 +17,6 @@ struct NamedFile {
 // names equal one of `names` ignoring ASCII case, sorted by name. A link to
 // a file counts as that file; a link to anything else is no match.
 std::vector<NamedFile> findFilesNamed(const std::string& directory, const std::vector<std::string>& names);
+// The file `name` of `directory` exactly as spelled, through a link, when it
+// is a plain file with an execute bit: the look-up of a program on PATH.
+bool findProgramFile(const std::string& directory, const std::string& name, NamedFile& found);

@@ -23,3 +23,11 @@ std::vector<NamedFile> findFilesNamed(const std::string& directory, const std::v
   std::sort(found.begin(), found.end(), [](const NamedFile& a, const NamedFile& b) { return a.name < b.name; });
   return found;
 }
+
+bool findProgramFile(const std::string& directory, const std::string& name, NamedFile& found) {
+  std::string path = directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) == 0) return false;
+  found = NamedFile{name, static_cast<int64_t>(info.st_size), true};
+  return true;
+}

@@ -25,9 +25,19 @@ enum class ChildOutput {
   console,
 };
 
+// How a child program ended.
+struct ChildResult {
+  int startError = 0;  // 0 when the program was started, else the error number
+  int exitStatus = 0;  // what it returned when it ended by itself
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  bool succeeded() const { return startError == 0 && signal == 0 && exitStatus == 0; }
+};
+
 // Starts `program` directly with `arguments` (argument 0 included) in
-// `directory` and waits for it. Returns 0 when it was started, else an
-// error number; a program that cannot be started gets the line
-// "Bad command or file name" on the console.
-int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::string& directory, ChildOutput output = ChildOutput::terminal);
+// `directory` and waits for it. A program that cannot be started gets the
+// line "Bad command or file name" on the console. The child inherits only
+// standard input, output and error; with ChildOutput::console its output is
+// copied until the child itself has ended (then what is already in the pipe),
+// so a program it left running in the background cannot hold up the run.
+ChildResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& directory, ChildOutput output = ChildOutput::terminal);

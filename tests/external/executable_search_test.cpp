@@ -2,8 +2,11 @@
 // walk order, the match lines, the versions by size, the count line, and
 // what the walk never enters.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +33,10 @@ class ExecutableSearch : public ::testing::Test {
   }
 
   // Runs the search and then writes its results below the search screen.
-  RunResult search(const SearchRun& what) const {
+  // On the scratch drive, or on `driveRoot` when given.
+  RunResult search(const SearchRun& what, const fs::path& driveRoot = {}) const {
     RunOptions options;
-    options.environment["QUORVEX_DRIVE_C"] = drive().string();
+    options.environment["QUORVEX_DRIVE_C"] = driveRoot.empty() ? drive().string() : driveRoot.string();
     return scratch.runFunction(
         [what] {
           run.emulatorName = what.emulatorName;
@@ -58,6 +62,12 @@ class ExecutableSearch : public ::testing::Test {
     std::string field = path;
     field.resize(59, ' ');
     return field + std::to_string(size) + " bytes";
+  }
+
+  static std::string skipLine(const std::string& path, const std::string& reason) {
+    std::string field = path;
+    field.resize(59, ' ');
+    return field + reason;
   }
 
   std::string program(const std::string& path) const { return "program=" + (drive() / path).string(); }
@@ -219,6 +229,106 @@ TEST_F(ExecutableSearch, LongPathsAreCutOnTheMatchLine) {
   EXPECT_EQ(lines[1], ("/" + deep).substr(0, 59) + "380223 bytes");
   EXPECT_EQ(lines[2], "Nesticle NES Emulator");
   EXPECT_EQ(lines[5], "1 files(s) found");
+}
+
+TEST_F(ExecutableSearch, OnlyAProgramNobodyElseCouldHavePutThereIsCounted) {
+  using fs::perms;
+  const uid_t otherUser = 12345;
+  auto mode = [](const std::string& path, perms permissions) { fs::permissions(path, permissions); };
+  auto owner = [](const std::string& path, uid_t user) {
+    if (lchown(path.c_str(), user, static_cast<gid_t>(-1)) != 0) std::abort();
+  };
+  const perms open = perms::all;                    // 0777
+  const perms sticky = perms::all | perms::sticky_bit;  // 1777, as /tmp
+  const struct {
+    std::string what;
+    std::string shownPath;  // the match as the search shows it
+    std::string reason;     // "" when it is counted
+    bool asRootOnly;        // another owner can be made by root only
+    std::function<void(const std::string& drive)> make;
+  } cases[] = {
+      {"the user's own program", "/TOOLS/PKZIP.EXE", "", false, [](const std::string&) {}},
+      {"a program of another user", "/TOOLS/PKZIP.EXE", "skipped: other owner", true,
+       [&](const std::string& d) { owner(d + "/TOOLS/PKZIP.EXE", otherUser); }},
+      {"a program its group may write", "/TOOLS/PKZIP.EXE", "skipped: writable", false,
+       [&](const std::string& d) { mode(d + "/TOOLS/PKZIP.EXE", perms::owner_all | perms::group_all); }},
+      {"a program anyone may write", "/TOOLS/PKZIP.EXE", "skipped: writable", false,
+       [&](const std::string& d) { mode(d + "/TOOLS/PKZIP.EXE", perms::owner_all | perms::others_all); }},
+      {"in a directory anyone may write", "/TOOLS/PKZIP.EXE", "skipped: open dir", false,
+       [&](const std::string& d) { mode(d + "/TOOLS", open); }},
+      {"in a directory its group may write", "/TOOLS/PKZIP.EXE", "skipped: open dir", false,
+       [&](const std::string& d) { mode(d + "/TOOLS", perms::owner_all | perms::group_all); }},
+      {"in a shared directory with the sticky bit", "/TOOLS/PKZIP.EXE", "", false,
+       [&](const std::string& d) { mode(d + "/TOOLS", sticky); }},
+      {"in a directory of another user", "/TOOLS/PKZIP.EXE", "skipped: open dir", true,
+       [&](const std::string& d) { owner(d + "/TOOLS", otherUser); }},
+      {"in a sticky directory of another user", "/TOOLS/PKZIP.EXE", "skipped: open dir", true,
+       [&](const std::string& d) {
+         mode(d + "/TOOLS", sticky);
+         owner(d + "/TOOLS", otherUser);
+       }},
+      {"below a directory anyone may write", "/TOOLS/PKZIP.EXE", "skipped: open dir", false,
+       [&](const std::string& d) { mode(d, open); }},
+      {"a link to a program in a directory anyone may write", "/TOOLS/PKZIP.EXE", "skipped: open dir", false,
+       [&](const std::string& d) {
+         fs::rename(d + "/TOOLS/PKZIP.EXE", d + "/OPEN/real");
+         fs::create_symlink("../OPEN/real", d + "/TOOLS/PKZIP.EXE");
+         mode(d + "/OPEN", open);
+       }},
+      {"a link in a directory anyone may write", "/OPEN/PKZIP.EXE", "skipped: open dir", false,
+       [&](const std::string& d) {
+         fs::rename(d + "/TOOLS/PKZIP.EXE", d + "/TOOLS/real.exe");
+         fs::create_symlink("../TOOLS/real.exe", d + "/OPEN/PKZIP.EXE");
+         mode(d + "/OPEN", open);
+       }},
+      {"a link to the user's own program", "/TOOLS/PKZIP.EXE", "", false,
+       [&](const std::string& d) {
+         fs::rename(d + "/TOOLS/PKZIP.EXE", d + "/OPEN/real");
+         fs::create_symlink("../OPEN/real", d + "/TOOLS/PKZIP.EXE");
+       }},
+  };
+  for (const auto& c : cases) {
+    if (c.asRootOnly && geteuid() != 0) continue;
+    fs::remove_all(drive());
+    file("TOOLS/PKZIP.EXE", 1234, /*executable=*/true);
+    fs::create_directories(drive() / "OPEN");
+    c.make(drive().string());
+    std::vector<std::string> lines = shown(search({"", true}));
+    fs::permissions(drive(), perms::owner_all);
+    if (c.reason.empty()) {
+      EXPECT_EQ(lines, (std::vector<std::string>{"Searching for: pkzip.exe", matchLine(c.shownPath, 1234), "",
+                                                 "1 files(s) found", "", "count=1", "directory=/TOOLS/",
+                                                 program("TOOLS/PKZIP.EXE")}))
+          << c.what;
+    } else {
+      EXPECT_EQ(lines, (std::vector<std::string>{"Searching for: pkzip.exe", skipLine(c.shownPath, c.reason), "",
+                                                 "0 files(s) found", "count=0", "directory=", "program="}))
+          << c.what;
+    }
+  }
+}
+
+TEST_F(ExecutableSearch, FileSystemsTheKernelMakesUpAreNeverEnteredWhereverTheyAreMounted) {
+  // Every process of the kernel's process file system has an executable
+  // link named "exe": a walk into it would list one for each.
+  file("EMU/exe", 10, /*executable=*/true);
+  fs::path kernel = drive() / "EMU" / "kernel";
+  fs::create_directories(kernel);
+  if (geteuid() != 0 || mount("proc", kernel.c_str(), "proc", 0, nullptr) != 0)
+    GTEST_SKIP() << "the process file system cannot be mounted here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { umount(at.c_str()); }
+  } unmountAtTheEnd{kernel};
+
+  EXPECT_EQ(shown(search({"exe"})),
+            (std::vector<std::string>{"Searching for: exe.exe", matchLine("/EMU/exe", 10), "", "1 files(s) found", "",
+                                      "count=1", "directory=/EMU/", program("EMU/exe")}));
+  // A drive that is itself such a file system holds nothing.
+  for (const fs::path& root : {kernel, fs::path("/proc"), fs::path("/sys")})
+    EXPECT_EQ(shown(search({"exe"}, root)), (std::vector<std::string>{"Searching for: exe.exe", "", "0 files(s) found",
+                                                                      "count=0", "directory=", "program="}))
+        << root;
 }
 
 TEST_F(ExecutableSearch, MissingDriveDirectoryYieldsNothing) {

@@ -6,9 +6,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+// 0755 whatever the umask: the search runs only programs that nobody but
+// their owner may write.
 void makeExecutable(const fs::path& path) {
-  fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                  fs::perm_options::add);
+  using fs::perms;
+  fs::permissions(path, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                            perms::others_exec);
 }
 }  // namespace
 
@@ -32,7 +35,11 @@ void writeFileOfSize(const fs::path& path, size_t size, bool executable) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) std::abort();
-  if (executable) makeExecutable(path);
+  if (executable)
+    makeExecutable(path);
+  else
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
 }
 
 std::vector<std::string> readLines(const fs::path& path) {
