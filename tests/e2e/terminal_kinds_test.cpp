@@ -348,8 +348,8 @@ TEST_F(TerminalKinds, LateAnswersAndHalfSequencesInventNoKeys) {
                              "\x1b[?1;2$y", "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1bP>|xterm(379)\x1b\\"})
     session.sendBytes(answer);
   // Half a sequence that never gets its end: its bytes are keys of their own
-  // (Esc, '[', '1', ';'), none of them a command.
-  session.sendBytes("\x1b[1;");
+  // (Esc, '[', '2'), none of them a command of the editor.
+  session.sendBytes("\x1b[2");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(before, session.screen());
   // The next key is itself: Left, PRG 2 -> 1.
