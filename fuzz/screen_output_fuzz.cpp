@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ScreenModel model;
   TerminalRenderer renderer(capabilities, columns, rows);
-  std::string out = renderer.begin();
+  std::string out = renderer.sendStart();
   while (in.more()) {
     switch (in.next() % 12) {
       case 0: {

@@ -51,7 +51,7 @@ void startRenderer() {
   int columns = 80, rows = 25;
   terminalSize(columns, rows);
   renderer.emplace(capabilities, columns, rows);
-  pending += renderer->begin();
+  pending += renderer->sendStart();
   presentedChanges = ~0ull;
   sizeNoticeShown = false;
 }

@@ -87,7 +87,7 @@ void TerminalRenderer::forgetShownCells() {
   for (auto& row : shown_) row.fill(ShownCell{' ', defaultLook});
 }
 
-std::string TerminalRenderer::begin() {
+std::string TerminalRenderer::sendStart() {
   begun_ = true;
   scrollsKnown_ = false;
   forgetShownCells();
@@ -106,7 +106,7 @@ std::string TerminalRenderer::begin() {
 }
 
 std::string TerminalRenderer::sizeNotice() {
-  std::string out = begin();
+  std::string out = sendStart();
   std::string text = sizeNoticeText(terminalColumns_, terminalRows_);
   text.resize(std::min(text.size(), static_cast<size_t>(terminalColumns_)));
   out += text;
@@ -260,7 +260,7 @@ void TerminalRenderer::placeCursor(const ScreenModel& model, std::string& out) {
 }
 
 void TerminalRenderer::render(const ScreenModel& model, std::string& out) {
-  if (!begun_) out += begin();
+  if (!begun_) out += sendStart();
   if (!scrollsKnown_) {
     // What scrolled before the first frame was never on the terminal.
     shownScrolls_ = model.scrollCount();

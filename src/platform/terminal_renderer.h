@@ -28,9 +28,9 @@ class TerminalRenderer {
   // Controls sent at the start: the whole terminal cleared, autowrap off.
   // Sent again (after a child program, a resize, Ctrl-L) it forgets what was
   // shown, so the next frame draws every cell.
-  std::string begin();
+  std::string sendStart();
   // Appends what brings the terminal from the last frame to `model`; the
-  // first frame starts with begin() if that was not sent.
+  // first frame starts with sendStart() if that was not sent.
   void render(const ScreenModel& model, std::string& out);
   // The terminal cleared and sizeNoticeText on its first row; the next
   // frame draws every cell again.

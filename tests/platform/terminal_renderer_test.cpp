@@ -335,7 +335,7 @@ struct Screen {
 
   Screen(const TerminalCapabilities& capabilities, int columns, int rows)
       : capabilities(capabilities), renderer(capabilities, columns, rows), terminal(columns, rows) {
-    terminal.feed(renderer.begin());
+    terminal.feed(renderer.sendStart());
   }
   Screen(ColorDepth depth, int columns, int rows) : Screen(capabilitiesWith(depth), columns, rows) {}
 
@@ -380,7 +380,7 @@ const ColorDepth bothDepths[] = {ColorDepth::sixteen, ColorDepth::trueColor};
 
 TEST(TerminalRenderer, BeginClearsTheNormalScreenWithAutowrapOff) {
   TerminalRenderer renderer(ColorDepth::sixteen, 80, 25);
-  const std::string begin = renderer.begin();
+  const std::string begin = renderer.sendStart();
   EXPECT_NE(std::string::npos, begin.find("\x1b[2J"));
   EXPECT_NE(std::string::npos, begin.find("\x1b[?7l"));
   for (const char* alternateScreen : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
@@ -828,7 +828,7 @@ TEST(TerminalRenderer, EveryKindOfTerminalShowsTheModelInWhatItHas) {
     SCOPED_TRACE(kind.name);
     const TerminalCapabilities& capabilities = kind.capabilities;
     Screen screen(capabilities, 80, 25);
-    std::string sent = screen.renderer.begin();
+    std::string sent = screen.renderer.sendStart();
     ScreenModel model;
     drawBanner(model);
     sent += screen.draw(model);
