@@ -212,8 +212,10 @@ TEST_F(TerminalSafety, EditorComesBackAfterTheEmulatorCrashesOrIsKilled) {
         << "#!/bin/sh\ncd " << shellQuoted(directory_.string()) << "\nstty -g > emulator.stty\n" << end.script;
     fs::permissions(emulator, fs::perms::owner_all, fs::perm_options::add);
 
-    TmuxSession session(directory_, "export QUORVEX_DRIVE_C=" + shellQuoted((directory_ / "drive").string()) +
-                                        "; " + wrapped("e GAME.NES"));
+    // The search for the emulator covers only this test's drive: another
+    // test's emulator elsewhere must never be the one found.
+    TmuxSession session(directory_, wrapped("e GAME.NES"),
+                        {"QUORVEX_DRIVE_C=" + (directory_ / "drive").string()});
     if (!session.available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(session.waitForText("TYPE N TO LAUNCH EMULATOR (SAVE)"));
     session.sendLiteral("N");

@@ -42,13 +42,16 @@ TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
   config_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".conf");
   std::ofstream(config_) << "set -g status off\n"
                             "set -g default-terminal xterm-256color\nset -sg escape-time 0\n";
-  std::string env = "LC_ALL=C.UTF-8 ";
-  for (const auto& e : environment) env += shellQuoted(e) + " ";
+  // Exported by the pane's shell rather than given to env: the command may
+  // start with a shell builtin (a trap), which env cannot run. The program
+  // runs in a UTF-8 locale unless the test names another.
+  std::string exports = "export LC_ALL=C.UTF-8 && ";
+  for (const auto& e : environment) exports += "export " + shellQuoted(e) + " && ";
   status_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".status");
   // The pane stays open after the program ends: output still buffered in the
   // terminal when its last process exits can be lost, and the screen is what
   // the tests read. The exit status goes to a file.
-  std::string inner = "cd " + shellQuoted(directory.string()) + " && env " + env + command +
+  std::string inner = "cd " + shellQuoted(directory.string()) + " && " + exports + command +
                       "; echo $? > " + shellQuoted(status_.string()) + "; exec sleep 3600";
   tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
        shellQuoted(inner));
