@@ -19,6 +19,14 @@ void writeAtPosition(int column, int row, const std::string& text) {
   writeText(text);
 }
 
+// "File (NAME) ...": the name as the system spells it.
+void writeFileMessage(const std::string& name, const std::string& rest) {
+  moveCursor(3, 3);
+  writeText("File (");
+  writeFileName(name);
+  writeText(") " + rest);
+}
+
 // imageFileName without the last extension of its last component, plus ".hdr".
 std::string headerFileName() {
   stripExtension();
@@ -61,7 +69,7 @@ void saveHeaderFile() {
   // replaced by its 16-byte header; it is left alone.
   if (resolveFileName(name) == resolveFileName(run.imageFile.name())) {
     setTextColor(4);
-    writeAtPosition(3, 3, "File (" + name + ") is the image itself; no header file written.");
+    writeFileMessage(name, "is the image itself; no header file written.");
     endLine();
     quitProgram();
   }
@@ -87,11 +95,11 @@ void loadHeaderFile() {
   std::string name = headerFileName();
   LoadResult result = copyHeaderIntoImage(name);
   if (result == LoadResult::notReadable) {
-    writeAtPosition(3, 3, "File (" + name + ") does not exist.");
+    writeFileMessage(name, "does not exist.");
     endLine();
   } else if (result == LoadResult::notAHeader) {
     // Loading it would leave an image that nothing recognises any more.
-    writeAtPosition(3, 3, "File (" + name + ") is not an iNES header; the image is unchanged.");
+    writeFileMessage(name, "is not an iNES header; the image is unchanged.");
     endLine();
   } else {
     writeAtPosition(3, 2, "HEADER READING COMPLETED....");

@@ -175,6 +175,11 @@ void writeFileName(std::string_view name) {
   afterChange();
 }
 
+void writeFileName(std::string_view name, int columns) {
+  writeSystemText(model, name, columns);
+  afterChange();
+}
+
 void writeRightAligned(std::string_view text, int width) {
   writeText(rightAligned(text, width < 0 ? 0 : static_cast<size_t>(width)));
 }

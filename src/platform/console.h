@@ -29,6 +29,9 @@ void writeText(std::string_view text);
 // characters is the code page 437 byte that shows it, or the stand-in '?'
 // with the character beside it (screen_model.h).
 void writeFileName(std::string_view name);
+// In a field of `columns` columns: cut after the last character that fits
+// whole, or padded with blanks.
+void writeFileName(std::string_view name, int columns);
 // Right-aligned in a field of `width` columns; a wider text is written whole.
 void writeRightAligned(std::string_view text, int width);
 void writeNumber(int64_t value, int width = 0);

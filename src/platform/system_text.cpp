@@ -87,6 +87,30 @@ void writeSystemText(ScreenModel& model, std::string_view text) {
       [&model] { model.writeGlyph('?'); });
 }
 
+void writeSystemText(ScreenModel& model, std::string_view text, int columns) {
+  int used = 0;
+  bool full = false;  // once a character did not fit, nothing after it is shown
+  decodeSystemText(
+      text,
+      [&](const Character& character) {
+        if (full || used + character.width > columns) {
+          full = true;
+          return;
+        }
+        put(model, character);
+        used += character.width;
+      },
+      [&] {
+        if (full || used + 1 > columns) {
+          full = true;
+          return;
+        }
+        model.writeGlyph('?');
+        ++used;
+      });
+  for (; used < columns; ++used) model.writeGlyph(' ');
+}
+
 std::string printableSystemText(std::string_view text) {
   std::string printable;
   decodeSystemText(

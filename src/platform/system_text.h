@@ -13,6 +13,10 @@
 // columns wide (with up to two combining marks). A byte the locale cannot
 // decode, and a character that does not print (a control), is '?'.
 void writeSystemText(ScreenModel& model, std::string_view text);
+// The same within `columns` columns: the characters that fit whole, then
+// blanks up to `columns`, so that a field has the same width whatever the
+// name holds.
+void writeSystemText(ScreenModel& model, std::string_view text, int columns);
 
 // `text` as it may go to a terminal as it is (a line on standard error): the
 // characters the locale decodes and that print stay as the system spells

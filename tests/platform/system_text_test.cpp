@@ -73,6 +73,38 @@ TEST(SystemText, FileNamesInAUtf8Locale) {
   }
 }
 
+TEST(SystemText, ANameInAFieldIsCutAfterTheLastWholeCharacterOrPadded) {
+  LocaleScope locale("C.UTF-8");
+  if (!locale.available()) GTEST_SKIP() << "no C.UTF-8 locale";
+  const struct {
+    const char* name;
+    std::string_view text;
+    int columns;
+    std::string cp437;  // the field as the model's bytes read it, then the cell after it
+    std::u32string foreign;
+  } cases[] = {
+      {"short: padded", "A.NES", 8, "A.NES   |", U""},
+      {"exact", "A.NES", 5, "A.NES|", U""},
+      {"long: cut", "LONGNAME.NES", 4, "LONG|", U""},
+      // Counted in columns, not bytes: three letters of two bytes each fit in three.
+      {"letters of two bytes", "\xC5\x91\xC5\x91\xC5\x91\xC5\x91", 3, "???|", U"őőő"},
+      // A two-column character that would stand half outside the field is left out whole.
+      {"a wide character at the edge", "A\xE3\x82\xB2", 2, "A |", U""},
+      {"a stand-in counts one column", "\xFF\xFF\xFF", 2, "??|", U""},
+      {"a mark stays with its letter", "e\xCC\x81x", 1, "?|", U"e\u0301"},
+  };
+  for (const auto& c : cases) {
+    ScreenModel model;
+    writeSystemText(model, c.text, c.columns);
+    model.write("|");
+    EXPECT_EQ(c.cp437, model.rowText(1).substr(0, static_cast<size_t>(c.columns) + 1)) << c.name;
+    std::u32string foreign;
+    for (int column = 1; column <= c.columns; ++column)
+      if (model.foreign(column, 1) != 0) foreign += codePointsOf(model.foreign(column, 1));
+    EXPECT_EQ(c.foreign, foreign) << c.name;
+  }
+}
+
 TEST(SystemText, FileNamesInTheCLocaleAreAsciiOrStandIns) {
   LocaleScope locale("C");
   EXPECT_EQ("GAME.NES", write("GAME.NES").cp437);
