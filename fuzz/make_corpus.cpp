@@ -263,14 +263,21 @@ int main(int argc, char** argv) {
               Bytes(8192, '\0')}));
   put(root / "fuzz_settings_file", "short", joined({"HT", Bytes(3, '\0') + "NUL TITLE"}));
 
-  // Screen operations: text with control bytes, colours, registers, frames.
-  // Each operation is a byte (its number mod 10) and its arguments.
+  // Screen operations: text with control bytes, colours, registers, frames,
+  // file names, the size notice. The terminal's columns, rows and kind come
+  // first; each operation is a byte (its number mod 12) and its arguments.
   put(root / "fuzz_screen_output", "text",
       "\x50\x19\x01"s + "\x00\x10"s + "Hello\r\n\x08\x07\x1b[31m\xc9\xcd" + "\x09\x01\x8c\x09\x02\x01\x09");
   put(root / "fuzz_screen_output", "scroll", "\x50\x19\x00"s + Bytes(30, '\x08') + "\x09\x04\x09");
   put(root / "fuzz_screen_output", "small-terminal",
       "\x27\x0a\x01"s + "\x03\x50\x19" + "\x00\x05"s + "abcde" + "\x07\x05\x06\x01\x09" +
           "\x06\x07\x3f\x00\x3f\x09"s);
+  put(root / "fuzz_screen_output", "file-names",
+      "\x50\x19\x02"s + "\x0a\x10" + "\xe3\x82\xb2\xe3\x83\xbc e\xcc\x81\xc3\xb1\xff\x1b[2J" +
+          "\x09\x03\x02\x05\x0a\x04\xe5\x90\x8dx\x09"s);
+  put(root / "fuzz_screen_output", "line-drawing-sets",
+      "\x50\x19\x0a"s + "\x00\x06\xc9\xcd\xbb\xba\xc8\xbc\x09" + "\x0b\x09"s);
+  put(root / "fuzz_screen_output", "vt100", "\x3c\x14\x3c"s + "\x00\x04\xc4\xb3\x9c\xdb\x0b\x09\x08\x09"s);
 
   // Command lines over the fixed directory of the arguments target.
   for (const auto& [name, line] : std::map<std::string, Bytes>{{"info", joined({"i", "GAME.NES"})},

@@ -69,14 +69,19 @@ std::vector<std::string> unzipArguments(const std::string& archive) {
 }
 
 // The batch's last line: the original words when every archiver run
-// succeeded, else how many of the files failed.
-void writeClosingLine(const std::string& allDone, const std::string& wildcard, size_t failed, size_t total,
-                      const std::string& verb) {
-  if (failed == 0)
-    writeText(allDone);
-  else
-    writeText(std::to_string(failed) + " of " + std::to_string(total) + " (" + wildcard +
-              ") Files could not be " + verb);
+// succeeded, else how many of the files failed. The wildcard is a file name
+// and is shown as the system spells it.
+void writeClosingLine(const std::string& before, const std::string& after, const std::string& wildcard,
+                      size_t failed, size_t total, const std::string& verb) {
+  if (failed == 0) {
+    writeText(before);
+    writeFileName(wildcard);
+    writeText(after);
+  } else {
+    writeText(std::to_string(failed) + " of " + std::to_string(total) + " (");
+    writeFileName(wildcard);
+    writeText(") Files could not be " + verb);
+  }
   endLine();
 }
 }  // namespace
@@ -94,7 +99,9 @@ void zipEachFile() {
   const std::vector<DirectoryEntry> files = findEntries(wildcard, 0);
   size_t failed = 0;
   for (const DirectoryEntry& entry : files) {
-    writeText("Zipping " + entry.name + "......");
+    writeText("Zipping ");
+    writeFileName(entry.name);
+    writeText("......");
     endLine();
     ChildResult result = runCommand(
         run.zipToolProgram, zipArguments(directory + stemOf(entry.name) + ".zip", directory + entry.name),
@@ -102,7 +109,7 @@ void zipEachFile() {
     if (!result.succeeded()) ++failed;
   }
   endLine();
-  writeClosingLine("All (" + wildcard + ") Files have been zipped", wildcard, failed, files.size(), "zipped");
+  writeClosingLine("All (", ") Files have been zipped", wildcard, failed, files.size(), "zipped");
   endRun(1);
 }
 
@@ -114,13 +121,14 @@ void unzipEachFile() {
   const std::vector<DirectoryEntry> files = findEntries(wildcard, 0);
   size_t failed = 0;
   for (const DirectoryEntry& entry : files) {
-    writeText("Un-zipping " + entry.name + "......");
+    writeText("Un-zipping ");
+    writeFileName(entry.name);
+    writeText("......");
     endLine();
     ChildResult result =
         runCommand(run.unzipToolProgram, unzipArguments(directory + entry.name), startDirectory());
     if (!result.succeeded()) ++failed;
   }
-  writeClosingLine("All available (" + wildcard + ") Files have been unzipped", wildcard, failed, files.size(),
-                   "unzipped");
+  writeClosingLine("All available (", ") Files have been unzipped", wildcard, failed, files.size(), "unzipped");
   endRun(1);
 }

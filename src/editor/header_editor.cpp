@@ -495,7 +495,10 @@ void editHeader() {
     if (error != ioError::accessDenied) runtimeError(error, "cannot open " + imageName);
     setTextColor(4);
     const std::string before = "The file named ", after = " is write-protected";
-    writeText(before + shownNameOnRow(imageName, before.size() + after.size()) + after);
+    const std::string shown = shownNameOnRow(imageName, before.size() + after.size());
+    writeText(before);
+    writeFileName(shown);
+    writeText(after);
     endLine();
     quitProgram();
   }

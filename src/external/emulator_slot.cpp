@@ -33,7 +33,9 @@ void chooseEmulator() {
   if (run.emulatorName.empty()) {
     writeText("Current Emulator is: (not specified)");
   } else {
-    writeText("Current Emulator is:" + run.emulatorName + ".exe");
+    writeText("Current Emulator is:");
+    writeFileName(run.emulatorName);
+    writeText(".exe");
   }
   endLine();
   // A data file opened for reading only keeps the choice it has: the dialog

@@ -107,11 +107,10 @@ std::string_view skipReason(ProgramTrust trust) {
 // The match line: the path in light cyan, padded or cut to the field, then
 // in light blue the size, or in light red why the match is skipped.
 void writeMatchLine(const std::string& shownPath, const NamedFile& file, ProgramTrust trust) {
-  std::string field = shownPath;
-  field.resize(matchFieldLength, ' ');
   setTextBackground(0);
   setTextColor(11);
-  writeText("\r\r" + field);
+  writeText("\r\r");
+  writeFileName(shownPath, static_cast<int>(matchFieldLength));
   if (trust == ProgramTrust::trusted) {
     setTextColor(9);
     writeText(std::to_string(file.size) + " bytes");
@@ -143,11 +142,12 @@ void walkDirectory(const std::string& directory, const std::string& name, const 
   if (isOnVirtualFileSystem(mounts, directory, systemDirectory)) return;
   // The line is rewritten in place for every directory; the console sends it
   // to the terminal at most about 30 times a second, so the walk is not slowed.
-  std::string scanning = "Scanning: " + directory;
-  if (scanning.size() > lineLength) scanning.resize(lineLength);
+  const std::string_view scanning = "Scanning: ";
   setTextBackground(0);
   setTextColor(12);
-  writeText("\r" + scanning);
+  writeText("\r");
+  writeText(scanning);
+  writeFileName(directory, static_cast<int>(lineLength - scanning.size()));
   clearToEndOfLine();
 
   for (const std::string& subdirectory : findSubdirectories(systemDirectory)) {
@@ -183,7 +183,8 @@ void findExecutable() {
   if (run.unzipBatchActive) wanted = "pkunzip.exe";
 
   setTextColor(15);
-  writeText("Searching for: " + wanted);
+  writeText("Searching for: ");
+  writeFileName(wanted);
   endLine();
 
   searchResults = SearchResults{};
@@ -206,7 +207,8 @@ void findExecutable() {
 void findOnPath(const std::string& name) {
   setTextBackground(0);
   setTextColor(15);
-  writeText("Searching PATH for: " + name);
+  writeText("Searching PATH for: ");
+  writeFileName(name);
   endLine();
   std::string path = environmentValue("PATH", "");
   size_t start = 0;

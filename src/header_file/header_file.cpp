@@ -23,6 +23,14 @@ void writeAtPosition(int column, int row, const std::string& text) {
   writeText(text);
 }
 
+// "File (NAME) ...": the name as the system spells it.
+void writeFileMessage(const std::string& name, const std::string& rest) {
+  moveCursor(3, 3);
+  writeText("File (");
+  writeFileName(name);
+  writeText(") " + rest);
+}
+
 // imageFileName without the last extension of its last component, plus ".hdr".
 std::string headerFileName() {
   stripExtension();
@@ -91,18 +99,18 @@ void loadHeaderFile() {
   // a write-protected image is said to be one and stays as it is.
   const std::string imageName = run.imageFile.name();
   if (tryOpenFile(run.imageFile, imageName, OpenMode::readWrite) == ioError::accessDenied) {
-    writeAtPosition(3, 3, "File (" + shownName(imageName, 50) + ") is write-protected.");
+    writeFileMessage(shownName(imageName, 50), "is write-protected.");
     endLine();
     quitProgram();
   }
   // Names cut for the display, so the lines end inside the frame.
   LoadResult result = copyHeaderIntoImage(name);
   if (result == LoadResult::notReadable) {
-    writeAtPosition(3, 3, "File (" + shownName(name, 54) + ") does not exist.");
+    writeFileMessage(shownName(name, 54), "does not exist.");
     endLine();
   } else if (result == LoadResult::notAHeader) {
     // Loading it would leave an image that nothing recognises any more.
-    writeAtPosition(3, 3, "File (" + shownName(name, 23) + ") is not an iNES header; the image is unchanged.");
+    writeFileMessage(shownName(name, 23), "is not an iNES header; the image is unchanged.");
     endLine();
   } else {
     writeAtPosition(3, 2, "HEADER READING COMPLETED....");

@@ -102,7 +102,7 @@ void showFfeFamInfo() {
   moveCursor(valueColumn, 4);
   // The name and the size to column 79; a longer name is cut for the display.
   const std::string sizeText = " (" + std::to_string(fileSize(run.imageFile)) + " bytes)";
-  writeText(shownName(run.imageFileName, 80 - valueColumn - sizeText.size()));
+  writeFileName(shownName(run.imageFileName, 80 - valueColumn - sizeText.size()));
   writeText(sizeText);
 
   if (ffe)

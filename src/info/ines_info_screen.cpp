@@ -138,7 +138,8 @@ void showInesInfo() {
   const InesInfo& info = inesInfo;
   // The name and the size to column 79; a longer name is cut for the display.
   const std::string sizeText = " (" + std::to_string(fileSize(run.imageFile)) + " bytes)";
-  writeValueAt(4, shownName(run.imageFileName, valueWidth - sizeText.size()));
+  moveCursor(valueColumn, 4);
+  writeFileName(shownName(run.imageFileName, valueWidth - sizeText.size()));
   writeText(sizeText);
 
   writeValueAt(5, info.imageTitle);

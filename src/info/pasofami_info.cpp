@@ -116,7 +116,9 @@ size_t readUpTo(File& file, void* buffer, size_t count) {
 // ends without the screen restore of the common end.
 [[noreturn]] void reportMissing(const char* what, const char* extension) {
   endLine();
-  writeText(std::string(what) + run.imageFileName + extension + " not found. ");
+  writeText(what);
+  writeFileName(run.imageFileName + extension);
+  writeText(" not found. ");
   endLine();
   endRun(1);
 }
@@ -209,7 +211,7 @@ void drawPasofamiInfo() {
 
   // Each value is written over the end of its label.
   moveCursor(valueColumn, 3);
-  writeText(shownName(run.imageFileName, 80 - valueColumn));  // cut for the display only
+  writeFileName(shownName(run.imageFileName, 80 - valueColumn));  // cut for the display only
   moveCursor(valueColumn, 4);
   writeText(shownTitle());
   moveCursor(valueColumn, 5);

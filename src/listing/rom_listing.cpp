@@ -208,7 +208,9 @@ void writeRomListing() {
   // opened for reading only: the listing changes no image.
   ListingEntry work;
   for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
-    writeLine("Adding " + found.name + "......");
+    writeText("Adding ");
+    writeFileName(found.name);
+    writeLine("......");
     work = ListingEntry{};
     work.fileName = found.name;
     work.unlisted = whyNotListed(found.name);

@@ -326,7 +326,10 @@ void applyPatch() {
   if (int error = tryOpenFile(target, targetName, OpenMode::readWrite)) {
     if (error != ioError::accessDenied) runtimeError(error, "cannot open " + targetName);
     const std::string before = "The file named ", after = " is write-protected; nothing is patched.";
-    writeLine(before + shownNameOnRow(targetName, before.size() + after.size()) + after);
+    const std::string shown = shownNameOnRow(targetName, before.size() + after.size());
+    writeText(before);
+    writeFileName(shown);
+    writeLine(after);
     endRun(1);
   }
   // A device or a pipe has no content that a result could replace.

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <memory>
 #include <optional>
 
 #include "platform/clock.h"
 #include "platform/descriptor_output.h"
 #include "platform/run_end.h"
+#include "platform/system_text.h"
 #include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_renderer.h"
 #include "platform/test_mode.h"
 #include "platform/text_fields.h"
@@ -23,6 +26,10 @@ ScreenModel model;
 enum class Output { none, terminal, transcript };
 Output output = Output::none;
 std::optional<TerminalRenderer> renderer;
+TerminalCapabilities capabilities;
+GlyphSet transcriptGlyphs = utf8Glyphs();
+bool sizeNoticeShown = false;  // the terminal shows the size notice, not the screen
+bool scanCodeNext = false;     // the last key character was 0: its scan code follows
 std::string pending;          // terminal bytes not yet written
 uint64_t presentedChanges = ~0ull;
 int64_t lastPresentNanos = 0;
@@ -43,10 +50,18 @@ void writeToTerminal(const std::string& bytes) { writeToDescriptor(STDOUT_FILENO
 void startRenderer() {
   int columns = 80, rows = 25;
   terminalSize(columns, rows);
-  renderer.emplace(colorDepthFromEnvironment(getenv("COLORTERM")), columns, rows);
-  pending += renderer->begin();
+  renderer.emplace(capabilities, columns, rows);
+  pending += renderer->sendStart();
   presentedChanges = ~0ull;
+  sizeNoticeShown = false;
 }
+
+// A new size of the window, or Ctrl-L: everything is drawn again.
+void followWindowSize() {
+  if (windowSizeChanged() && output == Output::terminal && !finished) startRenderer();
+}
+
+bool windowTooSmall() { return output == Output::terminal && !renderer->fits(); }
 
 void afterChange() {
   checkForSignal();
@@ -58,12 +73,48 @@ void afterChange() {
   endRun(1);
 }
 
+// Before a wait for a key: the screen, or where the window is too small
+// for it, the one line that says so.
+void presentForKey() {
+  followWindowSize();
+  if (!windowTooSmall()) {
+    presentScreen();
+    return;
+  }
+  if (!sizeNoticeShown) {
+    pending += renderer->sizeNotice();
+    sizeNoticeShown = true;
+    presentedChanges = ~0ull;  // the next frame draws the screen whole
+  }
+  writeToTerminal(pending);
+  pending.clear();
+}
+
+// While the window is too small, only X and Esc reach the screen: a user who
+// cannot see it can still leave it, and nothing else is done unseen.
+bool reachesHiddenScreen(int c) { return c == 'X' || c == 'x' || c == 27; }
+
 int nextKeyCharacter() {
-  presentScreen();
-  int c = readKeyCharacter();
-  if (c == -2) checkForSignal();
-  if (c < 0) endOfInput();
-  return c;
+  if (scanCodeNext) {
+    scanCodeNext = false;
+    return readKeyCharacter();
+  }
+  for (;;) {
+    presentForKey();
+    int c = readKeyCharacter();
+    if (c == -3) {  // the window changed its size, or Ctrl-L
+      if (output == Output::terminal && !finished) startRenderer();
+      continue;
+    }
+    if (c == -2) checkForSignal();
+    if (c < 0) endOfInput();
+    if (windowTooSmall() && !reachesHiddenScreen(c)) {
+      if (c == 0) readKeyCharacter();  // the scan code goes with its key
+      continue;
+    }
+    scanCodeNext = c == 0;
+    return c;
+  }
 }
 
 void endConsole(int exitCode);
@@ -71,6 +122,8 @@ void endConsole(int exitCode);
 
 void initConsole() {
   atRunEnd(endConsole);
+  // File names are decoded, and the screen drawn, by the locale's character set.
+  setlocale(LC_CTYPE, "");
   if (inTestMode()) {
     output = Output::none;
     return;
@@ -79,11 +132,18 @@ void initConsole() {
   // A reader that goes away (a pipe into head) must not kill the run before
   // it has restored the terminal; the writes just fail.
   signal(SIGPIPE, SIG_IGN);
-  if (outputIsTerminal()) {
+  const bool utf8 = localeIsUtf8();
+  if (!outputIsTerminal()) {
+    output = Output::transcript;  // in UTF-8 whatever the locale, as scripts expect
+  } else if (const TerminfoEntry& entry = terminalEntry(); drawsScreens(entry)) {
     output = Output::terminal;
+    capabilities = capabilitiesOf(entry, getenv("COLORTERM"), utf8);
     startRenderer();
   } else {
+    // A terminal that cannot place the cursor (dumb, unknown, TERM unset)
+    // gets the transcript in characters it can show.
     output = Output::transcript;
+    transcriptGlyphs = utf8 ? utf8Glyphs() : localeGlyphs("", "", "", "");
   }
 }
 
@@ -107,6 +167,16 @@ void moveCursor(int column, int row) { model.moveCursor(column, row); }
 
 void writeText(std::string_view text) {
   model.write(text);
+  afterChange();
+}
+
+void writeFileName(std::string_view name) {
+  writeSystemText(model, name);
+  afterChange();
+}
+
+void writeFileName(std::string_view name, int columns) {
+  writeSystemText(model, name, columns);
   afterChange();
 }
 
@@ -187,6 +257,7 @@ void writeColorRegister(int index, ColorRegister value) { model.setColorRegister
 
 void presentScreen() {
   if (output != Output::terminal || finished) return;
+  followWindowSize();
   if (model.changeCount() != presentedChanges) {
     renderer->render(model, pending);
     presentedChanges = model.changeCount();
@@ -226,7 +297,7 @@ void finishConsole() {
   } else if (output == Output::transcript) {
     finished = true;
     restoreTerminalMode();
-    writeToTerminal(transcriptOf(model));
+    writeToTerminal(transcriptOf(model, transcriptGlyphs));
   }
   finished = true;
 }
@@ -249,6 +320,10 @@ void resetConsoleForInProcessRun() {
   model = ScreenModel();
   output = Output::none;
   renderer.reset();
+  capabilities = TerminalCapabilities{};
+  transcriptGlyphs = utf8Glyphs();
+  sizeNoticeShown = false;
+  scanCodeNext = false;
   pending.clear();
   presentedChanges = ~0ull;
   lastPresentNanos = 0;

@@ -23,6 +23,15 @@ void clearScreen();
 void clearToEndOfLine();
 void moveCursor(int column, int row);
 void writeText(std::string_view text);
+// A file name, or another text the system spells rather than the program:
+// it reaches the terminal as the system spells it (in UTF-8 where the locale
+// is UTF-8), not as code page 437 bytes. In the model each of its
+// characters is the code page 437 byte that shows it, or the stand-in '?'
+// with the character beside it (screen_model.h).
+void writeFileName(std::string_view name);
+// In a field of `columns` columns: cut after the last character that fits
+// whole, or padded with blanks.
+void writeFileName(std::string_view name, int columns);
 // Right-aligned in a field of `width` columns; a wider text is written whole.
 void writeRightAligned(std::string_view text, int width);
 void writeNumber(int64_t value, int width = 0);
@@ -31,6 +40,10 @@ void writeLine(std::string_view text);
 
 // One key character without echo: a plain character, or 0 and then the scan
 // code on the next call. At the end of input the run ends as quitProgram ends it.
+// While either waits, Ctrl-L and a change of the window's size draw the whole
+// screen again (neither is a key), and a window smaller than 80 x 25 shows
+// one line saying so instead of the screen, with X and Esc the only keys
+// that reach the screen until the window is large enough.
 int readKey();
 // One line with echo, at most `maxLength` characters kept.
 std::string readLine(size_t maxLength);

@@ -62,16 +62,64 @@ Shape measureSequence(const uint8_t* data, size_t size, size_t& length) {
     return length == 4 ? Shape::complete : Shape::broken;
   }
   while (i < size && isParameterByte(data[i])) ++i;
-  // rxvt ends its shifted editing keys with '$' (ESC [ 2 $), which is an
-  // intermediate byte elsewhere.
+  // rxvt ends its shifted editing keys with '$' after a plain number
+  // (ESC [ 2 $), which is an intermediate byte elsewhere: in a terminal's
+  // mode report (ESC [ ? 1 ; 2 $ y) the '$' is followed by its final.
   if (introducer == '[' && i > 2 && i < size && data[i] == '$') {
-    length = i + 1;
-    return Shape::complete;
+    bool plainNumber = true;
+    for (size_t k = 2; k < i; ++k) plainNumber = plainNumber && data[k] >= '0' && data[k] <= '9';
+    if (plainNumber) {
+      length = i + 1;
+      return Shape::complete;
+    }
   }
   while (i < size && isIntermediateByte(data[i])) ++i;
   if (i == size) return Shape::incomplete;
   length = isFinalByte(data[i]) ? i + 1 : i;
   return length == i + 1 ? Shape::complete : Shape::broken;
+}
+
+// The parameters of a modified key with a letter final: "1;m" or "m", the
+// modifier m from 2 to 16. Others are a terminal's answers to queries (a
+// cursor position report ESC [ 12 ; 40 R, a status report ESC [ 0 n), not keys.
+bool isModifierForm(std::string_view parameters) {
+  const size_t semicolon = parameters.find(';');
+  std::string_view modifier = parameters;
+  if (semicolon != std::string_view::npos) {
+    if (parameters.substr(0, semicolon) != "1") return false;
+    modifier = parameters.substr(semicolon + 1);
+  }
+  if (modifier.empty() || modifier.size() > 2 ||
+      modifier.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  const int value = std::stoi(std::string(modifier));
+  return value >= 2 && value <= 16;
+}
+
+// A control string a terminal sends as an answer: OSC (ESC ]) and DCS
+// (ESC P), ended by ST (ESC \) or, for OSC, BEL. Only an introducer
+// followed by what answers begin with counts (a digit; for OSC also the
+// letters of a title report, for DCS '>' and '!'), so Alt and a letter stay keys.
+bool beginsAnswerString(const uint8_t* data, size_t size) {
+  if (size < 3) return false;
+  const uint8_t introducer = data[1], first = data[2];
+  const bool digit = first >= '0' && first <= '9';
+  if (introducer == ']') return digit || first == 'l' || first == 'L';
+  if (introducer == 'P') return digit || first == '>' || first == '!';
+  return false;
+}
+
+// The length of the answer string at the start of `data`, or 0 while its end
+// has not arrived. A string longer than any answer is taken as ended.
+constexpr size_t longestAnswer = 4096;
+
+size_t answerStringLength(const uint8_t* data, size_t size) {
+  for (size_t i = 2; i < size; ++i) {
+    if (data[1] == ']' && data[i] == 0x07) return i + 1;
+    if (data[i] == escape && i + 1 < size && data[i + 1] == '\\') return i + 2;
+    if (i + 1 >= longestAnswer) return i + 1;
+  }
+  return 0;
 }
 
 DecodedKey plainKey(uint8_t byte) {
@@ -157,7 +205,7 @@ DecodedKey KeyDecoder::keyOfSequence(std::string_view sequence) const {
     if (introducer == '[' && editingFinal) {
       const std::string_view number = parameters.substr(0, parameters.find(';'));
       scanCode = scanCodeOf("\x1b[" + std::string(number) + "~");
-    } else if (letterFinal) {
+    } else if (letterFinal && isModifierForm(parameters)) {
       // xterm sends modified F1..F4 as ESC [ 1 ; m P, whose plain form is SS3.
       scanCode = scanCodeOf(std::string("\x1b[") + finalByte);
       if (scanCode < 0) scanCode = scanCodeOf(std::string("\x1bO") + finalByte);
@@ -171,6 +219,11 @@ DecodedKey KeyDecoder::keyOfSequence(std::string_view sequence) const {
 DecodedKey KeyDecoder::decode(const uint8_t* data, size_t size) const {
   if (data[0] != escape) return plainKey(data[0]);
   if (size == 1) return partialKey();
+  if (size == 2 && (data[1] == ']' || data[1] == 'P')) return partialKey();
+  if (beginsAnswerString(data, size)) {
+    const size_t length = answerStringLength(data, size);
+    return length == 0 ? partialKey() : noKey(length);
+  }
 
   size_t length = 0;
   switch (measureSequence(data, size, length)) {
@@ -202,8 +255,10 @@ DecodedKey KeyDecoder::decode(const uint8_t* data, size_t size) const {
 
 DecodedKey KeyDecoder::decodeFinal(const uint8_t* data, size_t size) const {
   DecodedKey key = decode(data, size);
+  if (key.status != DecodeStatus::partial) return key;
+  // An answer string whose end never came is dropped whole: its bytes are no keys.
+  if (beginsAnswerString(data, size)) return noKey(size);
   // Nothing more is coming: the first byte is a key of its own (a lone ESC
   // is ESC) and the rest is decoded afresh.
-  if (key.status == DecodeStatus::partial) return plainKey(data[0]);
-  return key;
+  return plainKey(data[0]);
 }

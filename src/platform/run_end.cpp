@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/descriptor_output.h"
+#include "platform/system_text.h"
 #include "platform/terminal.h"
 #include "platform/test_mode.h"
 
@@ -39,9 +40,9 @@ void runtimeError(int errorNumber, std::string_view what) {
   std::string line = "Runtime error " + std::to_string(errorNumber);
   if (!what.empty()) line += ": " + std::string(what);
   // The line goes to standard error as it is, usually the terminal: a file
-  // name's control bytes (an escape sequence, a line feed) show as "?".
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  // name shows as the system spells it, its control bytes (an escape
+  // sequence, a line feed) and what the locale cannot decode as "?".
+  line = printableSystemText(line);
   writeToDescriptor(STDERR_FILENO, line + "\n");
   endRun(errorNumber);
 }

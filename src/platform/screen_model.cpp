@@ -18,6 +18,22 @@ ColorRegister standardColorRegister(int index) {
   return {component(2, 5), component(1, 4), component(0, 3)};
 }
 
+ForeignCharacter foreignCharacterOf(std::u32string_view codePoints) {
+  ForeignCharacter character = 0;
+  for (size_t i = 0; i < codePoints.size() && i < 3; ++i)
+    character |= ForeignCharacter{codePoints[i] & 0x1FFFFF} << (21 * i);
+  return character;
+}
+
+std::u32string codePointsOf(ForeignCharacter character) {
+  std::u32string points;
+  for (int i = 0; i < 3; ++i) {
+    const auto point = static_cast<char32_t>(character >> (21 * i) & 0x1FFFFF);
+    if (point != 0) points += point;
+  }
+  return points;
+}
+
 ScreenModel::ScreenModel() { setTextMode(); }
 
 void ScreenModel::setForeground(int color) {
@@ -33,14 +49,18 @@ void ScreenModel::setBackground(int color) {
 
 void ScreenModel::clearScreen() {
   for (auto& row : cells_) row.fill(Cell{' ', attribute_});
+  for (auto& row : foreign_) row.fill(0);
   cursorColumn_ = 1;
   cursorRow_ = 1;
   ++changeCount_;
 }
 
 void ScreenModel::clearToEndOfLine() {
+  releaseCell(cursorColumn_, cursorRow_);
   auto& row = cells_[cursorRow_ - 1];
   std::fill(row.begin() + (cursorColumn_ - 1), row.end(), Cell{' ', attribute_});
+  auto& foreignRow = foreign_[cursorRow_ - 1];
+  std::fill(foreignRow.begin() + (cursorColumn_ - 1), foreignRow.end(), 0);
   ++changeCount_;
 }
 
@@ -72,8 +92,51 @@ void ScreenModel::endLine() {
   ++changeCount_;
 }
 
-void ScreenModel::putGlyph(uint8_t character) {
+void ScreenModel::writeGlyph(uint8_t character) {
+  putGlyph(character);
+  ++changeCount_;
+}
+
+void ScreenModel::writeForeign(ForeignCharacter character, int width) {
+  if (width == 2 && cursorColumn_ < screenColumns) {
+    const int row = cursorRow_;
+    putGlyph(foreignStandIn, character);
+    // The cursor is still on the same row: the first half was not in the last column.
+    releaseCell(cursorColumn_, row);
+    cells_[row - 1][cursorColumn_ - 1] = Cell{foreignStandIn, attribute_};
+    foreign_[row - 1][cursorColumn_ - 1] = foreignRightHalf;
+    advanceCursor();
+  } else {
+    putGlyph(foreignStandIn, width == 1 ? character : 0);
+  }
+  ++changeCount_;
+}
+
+void ScreenModel::releaseCell(int column, int row) {
+  auto& foreignRow = foreign_[row - 1];
+  const ForeignCharacter here = foreignRow[column - 1];
+  if (here == foreignRightHalf) {
+    if (column > 1) foreignRow[column - 2] = 0;
+  } else if (here != 0 && column < screenColumns && foreignRow[column] == foreignRightHalf) {
+    foreignRow[column] = 0;
+  }
+  foreignRow[column - 1] = 0;
+}
+
+const std::array<ForeignCharacter, screenColumns>* ScreenModel::scrolledOffForeign(size_t index) const {
+  auto found = std::lower_bound(scrolledOffForeign_.begin(), scrolledOffForeign_.end(), index,
+                                [](const ScrolledForeign& row, size_t i) { return row.index < i; });
+  return found != scrolledOffForeign_.end() && found->index == index ? &found->characters : nullptr;
+}
+
+void ScreenModel::putGlyph(uint8_t character, ForeignCharacter foreign) {
+  releaseCell(cursorColumn_, cursorRow_);
   cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{character, attribute_};
+  foreign_[cursorRow_ - 1][cursorColumn_ - 1] = foreign;
+  advanceCursor();
+}
+
+void ScreenModel::advanceCursor() {
   if (++cursorColumn_ > screenColumns) {
     cursorColumn_ = 1;
     lineFeed();
@@ -89,16 +152,22 @@ void ScreenModel::lineFeed() {
 }
 
 void ScreenModel::scrollUp() {
+  const auto& topForeign = foreign_[0];
+  if (std::any_of(topForeign.begin(), topForeign.end(), [](ForeignCharacter c) { return c != 0; }))
+    scrolledOffForeign_.push_back({scrolledOff_.size(), topForeign});
   scrolledOff_.push_back(rowText(1));
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
+  std::move(foreign_.begin() + 1, foreign_.end(), foreign_.begin());
   // The new bottom row takes the current colours, as the console's scroll did.
   cells_[screenRows - 1].fill(Cell{' ', attribute_});
+  foreign_[screenRows - 1].fill(0);
   ++scrollCount_;
 }
 
 void ScreenModel::setTextMode() {
   attribute_ = startupAttribute;
   for (auto& row : cells_) row.fill(Cell{' ', startupAttribute});
+  for (auto& row : foreign_) row.fill(0);
   cursorColumn_ = 1;
   cursorRow_ = 1;
   cursorShape_ = CursorShape{};

@@ -35,6 +35,19 @@ struct CursorShape {
   bool operator==(const CursorShape&) const = default;
 };
 
+// A character of a text the system spells (a file name) that code page 437
+// has no byte for: its code points, a base and up to two combining marks,
+// 21 bits each with the base in the low bits. 0 stands for none: the cell
+// shows its code page 437 byte. The cells of such a character hold the
+// stand-in byte, so every reader of code page 437 bytes sees '?' there.
+using ForeignCharacter = uint64_t;
+// The right half of a character two columns wide.
+inline constexpr ForeignCharacter foreignRightHalf = uint64_t{1} << 63;
+inline constexpr uint8_t foreignStandIn = '?';
+
+ForeignCharacter foreignCharacterOf(std::u32string_view codePoints);  // the first three count
+std::u32string codePointsOf(ForeignCharacter character);
+
 // The register that text colour 0..15 is shown through in the standard text
 // mode (the attribute controller maps colour 6 to register 20, 8..15 to 56..63).
 int colorRegisterOfTextColor(int textColor);
@@ -52,6 +65,8 @@ class ScreenModel {
   uint8_t attribute() const { return attribute_; }
   const CursorShape& cursorShape() const { return cursorShape_; }
   const ColorRegister& colorRegister(int index) const { return palette_[index & 0xFF]; }
+  // The foreign character a cell shows, or 0.
+  ForeignCharacter foreign(int column, int row) const { return foreign_[row - 1][column - 1]; }
 
   // Console operations.
   void setForeground(int color);   // 16 or more: low four bits, blinking
@@ -68,6 +83,11 @@ class ScreenModel {
   // After column 80 the cursor wraps; past row 25 the screen scrolls up.
   void write(std::string_view text);
   void endLine();                  // CR LF
+  // One glyph at the cursor, whatever the byte (CR, LF, BS and BEL too).
+  void writeGlyph(uint8_t character);
+  // A foreign character one or two columns wide at the cursor. One that is
+  // two wide where only one column is left becomes the stand-in alone.
+  void writeForeign(ForeignCharacter character, int width);
   void setTextMode();              // clear, standard palette and cursor, start-up attribute
   void setCursorShape(const CursorShape& shape) {
     cursorShape_ = shape;
@@ -81,6 +101,8 @@ class ScreenModel {
   // Rows scrolled off the top since the model was made, oldest first, as text
   // (code page 437 bytes), and a count renderers use to draw scrolls as scrolls.
   const std::vector<std::string>& scrolledOffRows() const { return scrolledOff_; }
+  // The foreign characters of scrolled-off row `index`, or null when it had none.
+  const std::array<ForeignCharacter, screenColumns>* scrolledOffForeign(size_t index) const;
   uint64_t scrollCount() const { return scrollCount_; }
   // Bumped by every change, so a renderer can skip a frame that did not change.
   uint64_t changeCount() const { return changeCount_; }
@@ -89,7 +111,11 @@ class ScreenModel {
   std::string rowText(int row) const;
 
  private:
-  void putGlyph(uint8_t character);
+  void putGlyph(uint8_t character, ForeignCharacter foreign = 0);
+  void advanceCursor();
+  // Before a cell changes: the other half of a two-column character it is
+  // part of becomes a plain stand-in, as a terminal blanks it.
+  void releaseCell(int column, int row);
   void lineFeed();
   void scrollUp();
 
@@ -99,7 +125,13 @@ class ScreenModel {
   uint8_t attribute_ = startupAttribute;
   CursorShape cursorShape_{};
   std::array<ColorRegister, 256> palette_{};
+  std::array<std::array<ForeignCharacter, screenColumns>, screenRows> foreign_{};
   std::vector<std::string> scrolledOff_;
+  struct ScrolledForeign {
+    size_t index;
+    std::array<ForeignCharacter, screenColumns> characters;
+  };
+  std::vector<ScrolledForeign> scrolledOffForeign_;
   uint64_t scrollCount_ = 0;
   uint64_t changeCount_ = 0;
 };

@@ -14,13 +14,16 @@ bool inputIsTerminal();
 void terminalSize(int& columns, int& rows);
 
 // Called once at start-up: remembers the terminal's modes and installs the
-// handlers of SIGINT, SIGTERM and SIGHUP. Ctrl-C stays a signal in raw mode.
+// handlers of SIGINT, SIGTERM and SIGHUP, and of SIGWINCH. Ctrl-C stays a
+// signal in raw mode.
 void startTerminal();
 // Puts the terminal's input mode back as it was at start-up. Forgiving:
 // safe to call more than once and from any state.
 void restoreTerminalMode();
 // 0, or the number of a terminating signal that has arrived.
 int pendingSignal();
+// True once after the window's size changed (SIGWINCH), false until the next change.
+bool windowSizeChanged();
 
 // Around a child program: the terminal in its own mode, SIGINT and SIGQUIT
 // ignored by this process while the child runs, and back again after. The
@@ -36,8 +39,9 @@ void setScriptedInput(std::string bytes);
 void clearScriptedInput();
 
 // Reads one key character: a plain character, or 0 and then (on the next
-// call) the scan code. Returns -1 at the end of input and -2 when a
-// terminating signal interrupted the wait (pendingSignal tells which). Keys
-// from a terminal are read in raw mode; a partial escape sequence that gets no
-// more bytes within about 50 ms is taken byte by byte.
+// call) the scan code. Returns -1 at the end of input, -2 when a terminating
+// signal interrupted the wait (pendingSignal tells which), and -3 when the
+// screen is to be drawn again: the window changed its size, or Ctrl-L was
+// typed. Keys from a terminal are read in raw mode; a partial escape sequence
+// that gets no more bytes within about 50 ms is taken byte by byte.
 int readKeyCharacter();

@@ -11,6 +11,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int partialSequenceWaitMilliseconds = 50;
 // What the signal handler and restoreTerminalMode touch is plain data:
 // both may run at any moment, a signal handler included.
 volatile sig_atomic_t receivedSignal = 0;
+volatile sig_atomic_t windowChanged = 0;
 termios startupMode;
 bool haveStartupMode = false;  // standard input is a terminal and its mode is saved
 volatile sig_atomic_t rawModeOn = 0;
@@ -34,7 +36,7 @@ bool scripted = false;
 std::string unreadBytes;   // read from the input but not yet decoded
 int pendingScanCode = -1;  // the second character of an extended key
 
-void loadTerminfoKeys(KeyDecoder& keyDecoder);  // at the end of this file
+constexpr uint8_t redrawKey = 0x0C;  // Ctrl-L
 
 // The decoder of the input keys. The terminal's own key sequences are added
 // from its terminfo entry when the first key is read: a run that reads no
@@ -48,7 +50,7 @@ KeyDecoder& inputDecoder() {
   static bool terminfoLoaded = false;
   if (!terminfoLoaded) {
     terminfoLoaded = true;
-    loadTerminfoKeys(decoder());
+    for (const auto& [sequence, scanCode] : terminalEntry().keys) decoder().addSequence(sequence, scanCode);
   }
   return decoder();
 }
@@ -56,6 +58,8 @@ KeyDecoder& inputDecoder() {
 void recordSignal(int signalNumber) {
   if (receivedSignal == 0) receivedSignal = signalNumber;
 }
+
+void recordWindowChange(int) { windowChanged = 1; }
 
 void saveStartupMode() {
   if (!haveStartupMode && isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &startupMode) == 0) {
@@ -84,21 +88,27 @@ void enterRawMode() {
 
 // Waits up to `timeoutMilliseconds` (-1: without limit) for input and appends
 // what arrives to unreadBytes. Returns the number of bytes read, 0 for a
-// timeout or the end of input, -2 when a terminating signal has arrived.
+// timeout or the end of input, -2 when a terminating signal has arrived, -3
+// when the window changed its size.
 int readMoreBytes(int timeoutMilliseconds) {
-  sigset_t terminating;
-  sigemptyset(&terminating);
-  sigaddset(&terminating, SIGINT);
-  sigaddset(&terminating, SIGTERM);
-  sigaddset(&terminating, SIGHUP);
+  sigset_t awaited;
+  sigemptyset(&awaited);
+  sigaddset(&awaited, SIGINT);
+  sigaddset(&awaited, SIGTERM);
+  sigaddset(&awaited, SIGHUP);
+  sigaddset(&awaited, SIGWINCH);
   for (;;) {
     // The signals are blocked from the check until pselect waits, which
     // unblocks them atomically: a signal in between cannot be missed.
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &terminating, &previous);
+    sigprocmask(SIG_BLOCK, &awaited, &previous);
     if (receivedSignal != 0) {
       sigprocmask(SIG_SETMASK, &previous, nullptr);
       return -2;
+    }
+    if (windowChanged != 0) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      return -3;
     }
     fd_set readable;
     FD_ZERO(&readable);
@@ -153,6 +163,18 @@ void startTerminal() {
     // A signal ignored at start (nohup, a background job) stays ignored.
     if (before.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
   }
+  // A change of the window's size only asks for a redraw: interrupted calls go on.
+  struct sigaction resize {};
+  resize.sa_handler = recordWindowChange;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
+
+bool windowSizeChanged() {
+  if (windowChanged == 0) return false;
+  windowChanged = 0;
+  return true;
 }
 
 void restoreTerminalMode() {
@@ -212,6 +234,10 @@ int readKeyCharacter() {
     if (unreadBytes.empty()) {
       if (scripted) return -1;
       int got = readMoreBytes(-1);
+      if (got == -3) {
+        windowSizeChanged();  // taken: the caller draws for the new size
+        return -3;
+      }
       if (got == -2 || (got == 0 && receivedSignal != 0)) return -2;
       if (got == 0) return -1;
       continue;
@@ -224,56 +250,18 @@ int readKeyCharacter() {
       // A scripted input has all its bytes already; a terminal gets a moment.
       int got = scripted ? 0 : readMoreBytes(partialSequenceWaitMilliseconds);
       if (got == -2) return -2;
+      // The half-read sequence waits in unreadBytes while the screen is drawn again.
+      if (got == -3) {
+        windowSizeChanged();
+        return -3;
+      }
       if (got > 0) continue;
       key = keys.decodeFinal(data, unreadBytes.size());
     }
     unreadBytes.erase(0, key.consumed);
     if (key.characterCount == 0) continue;  // an unknown sequence: no key
+    if (key.characterCount == 1 && key.characters[0] == redrawKey) return -3;
     if (key.characterCount == 2) pendingScanCode = key.characters[1];
     return key.characters[0];
   }
 }
-
-// term.h defines a macro for every capability name (columns, lines, ...), so
-// it is included after all the code that could meet one of them.
-#ifdef QUORVEX_HAVE_TERMINFO
-#include <term.h>
-
-namespace {
-
-void loadTerminfoKeys(KeyDecoder& keyDecoder) {
-  const char* terminalType = std::getenv("TERM");
-  if (terminalType == nullptr || *terminalType == '\0') return;
-  int error = 0;  // given, so that setupterm prints nothing
-  if (setupterm(terminalType, STDOUT_FILENO, &error) != 0) return;
-
-  struct KeyCapability {
-    const char* name;
-    uint8_t scanCode;
-  };
-  static constexpr KeyCapability keyCapabilities[] = {
-      {"kcuu1", scan::up},     {"kcud1", scan::down},   {"kcub1", scan::left},
-      {"kcuf1", scan::right},  {"kich1", scan::insert}, {"kdch1", scan::del},
-      {"khome", scan::home},   {"kend", scan::end},     {"kpp", scan::pageUp},
-      {"knp", scan::pageDown}, {"kf1", scan::f1},       {"kf2", scan::f1 + 1},
-      {"kf3", scan::f1 + 2},   {"kf4", scan::f1 + 3},   {"kf5", scan::f1 + 4},
-      {"kf6", scan::f1 + 5},   {"kf7", scan::f1 + 6},   {"kf8", scan::f1 + 7},
-      {"kf9", scan::f1 + 8},   {"kf10", scan::f10},     {"kf11", scan::f11},
-      {"kf12", scan::f12},
-  };
-  for (const KeyCapability& capability : keyCapabilities) {
-    const char* sequence = tigetstr(capability.name);
-    // tigetstr gives (char*)-1 for a name that is not a string capability.
-    if (sequence != nullptr && sequence != reinterpret_cast<const char*>(-1)) {
-      keyDecoder.addSequence(sequence, capability.scanCode);
-    }
-  }
-  del_curterm(cur_term);
-}
-
-}  // namespace
-#else
-namespace {
-void loadTerminfoKeys(KeyDecoder&) {}
-}  // namespace
-#endif

@@ -1,9 +1,6 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "platform/cp437.h"
 
 namespace {
 
@@ -20,6 +17,7 @@ constexpr int sgrForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 9
 int foregroundOf(uint8_t attribute) { return attribute & 0x0F; }
 int backgroundOf(uint8_t attribute) { return (attribute >> 4) & 0x07; }
 bool blinks(uint8_t attribute) { return (attribute & 0x80) != 0; }
+bool isBright(int textColor) { return textColor >= 8; }
 
 // A colour register (0..63 per component) as 0xRRGGBB with 0..255 each.
 uint32_t rgbOfRegister(const ColorRegister& reg) {
@@ -42,39 +40,86 @@ void appendRgb(std::string& out, const char* introducer, uint32_t rgb) {
   appendNumber(out, rgb & 0xFF);
 }
 
-}  // namespace
+// Without colours: what the attribute keeps in bold (a bright foreground),
+// reverse (the light grey background of bars) and blink.
+struct Monochrome {
+  bool bold, reverse, blink;
+};
 
-ColorDepth colorDepthFromEnvironment(const char* colorterm) {
-  if (colorterm != nullptr &&
-      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
-    return ColorDepth::trueColor;
-  }
-  return ColorDepth::sixteen;
+Monochrome monochromeOf(uint8_t attribute, const TerminalCapabilities& capabilities) {
+  return {capabilities.bold && isBright(foregroundOf(attribute)),
+          capabilities.reverse && backgroundOf(attribute) == 7,
+          capabilities.blink && blinks(attribute)};
 }
 
-TerminalRenderer::TerminalRenderer(ColorDepth depth, int terminalColumns, int terminalRows)
-    : depth_(depth),
+// A cell that shows nothing on the terminal's own background.
+bool isUnused(const Cell& cell, ForeignCharacter foreign) {
+  const bool blank = cell.character == ' ' || cell.character == 0x00 || cell.character == 0xFF;
+  return blank && foreign == 0 && backgroundOf(cell.attribute) == 0;
+}
+
+}  // namespace
+
+std::string sizeNoticeText(int terminalColumns, int terminalRows) {
+  return "Quorvex needs " + std::to_string(screenColumns) + "x" + std::to_string(screenRows) +
+         "; the window is " + std::to_string(terminalColumns) + "x" + std::to_string(terminalRows) + ".";
+}
+
+TerminalRenderer::TerminalRenderer(const TerminalCapabilities& capabilities, int terminalColumns,
+                                   int terminalRows)
+    : capabilities_(capabilities),
       terminalColumns_(std::max(terminalColumns, 1)),
       terminalRows_(std::max(terminalRows, 1)),
       shownColumns_(std::min(terminalColumns_, screenColumns)),
       shownRows_(std::min(terminalRows_, screenRows)),
       sentLook_(unknownLook) {}
 
-std::string TerminalRenderer::begin() {
+TerminalRenderer::TerminalRenderer(ColorDepth depth, int terminalColumns, int terminalRows)
+    : TerminalRenderer(
+          [depth] {
+            TerminalCapabilities capabilities;
+            capabilities.depth = depth;
+            return capabilities;
+          }(),
+          terminalColumns, terminalRows) {}
+
+void TerminalRenderer::forgetShownCells() {
+  for (auto& row : shown_) row.fill(ShownCell{' ', defaultLook});
+}
+
+std::string TerminalRenderer::sendStart() {
   begun_ = true;
   scrollsKnown_ = false;
-  for (auto& row : shown_) row.fill(ShownCell{' ', defaultLook});
+  forgetShownCells();
   sentLook_ = defaultLook;
   cursorColumn_ = 1;
   cursorRow_ = 1;
   cursorState_ = CursorState::unknown;
   // Default colours first, so that the clear leaves the terminal's own
   // background; no scroll region; autowrap off so the last column never wraps.
-  return "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?7l";
+  std::string out = "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?7l";
+  // The normal character set, whatever an earlier program left selected.
+  out += capabilities_.glyphs.enableAlternate;
+  out += capabilities_.glyphs.exitAlternate;
+  inAlternateSet_ = false;
+  return out;
+}
+
+std::string TerminalRenderer::sizeNotice() {
+  std::string out = sendStart();
+  std::string text = sizeNoticeText(terminalColumns_, terminalRows_);
+  text.resize(std::min(text.size(), static_cast<size_t>(terminalColumns_)));
+  out += text;
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  // The next frame clears the notice and draws every cell.
+  begun_ = false;
+  return out;
 }
 
 TerminalRenderer::Looks TerminalRenderer::looksOf(const ScreenModel& model) const {
   Looks looks{};
+  const ColorDepth depth = capabilities_.depth;
   // The start-up attribute is drawn in the terminal's own colours, so a run
   // leaves them as they were; in 24-bit colour only while its two registers
   // hold the colours those defaults stand for.
@@ -83,12 +128,16 @@ TerminalRenderer::Looks TerminalRenderer::looksOf(const ScreenModel& model) cons
     return model.colorRegister(index) == standardColorRegister(index);
   };
   const bool startupColoursStandard =
-      depth_ == ColorDepth::sixteen || (isStandard(0) && isStandard(7));
+      depth != ColorDepth::trueColor || (isStandard(0) && isStandard(7));
   for (int value = 0; value < 256; ++value) {
     const auto attribute = static_cast<uint8_t>(value);
     if (attribute == startupAttribute && startupColoursStandard) {
       looks[value] = defaultLook;
-    } else if (depth_ == ColorDepth::sixteen) {
+    } else if (depth == ColorDepth::none) {
+      const Monochrome mono = monochromeOf(attribute, capabilities_);
+      const uint64_t bits = (mono.bold ? 1 : 0) | (mono.reverse ? 2 : 0) | (mono.blink ? 4 : 0);
+      looks[value] = bits == 0 ? defaultLook : colourTag | bits;
+    } else if (depth != ColorDepth::trueColor) {
       looks[value] = colourTag | attribute;
     } else {
       looks[value] = colourTag | (blinks(attribute) ? blinkBit : 0) |
@@ -103,24 +152,62 @@ void TerminalRenderer::sendLook(uint8_t attribute, uint64_t look, const ScreenMo
                                 std::string& out) {
   if (look == sentLook_) return;
   sentLook_ = look;
-  // Every colour starts from a reset, so no earlier blink is left over.
+  // Every colour starts from a reset, so no earlier blink or bold is left over.
   out += "\x1b[0";
   if (look != defaultLook) {
-    if (depth_ == ColorDepth::sixteen) {
-      out += ';';
-      appendNumber(out, sgrForeground[foregroundOf(attribute)]);
-      out += ';';
-      appendNumber(out, sgrForeground[backgroundOf(attribute)] + 10);
-    } else {
-      appendRgb(out, ";38;2;", rgbOfTextColor(foregroundOf(attribute), model));
-      appendRgb(out, ";48;2;", rgbOfTextColor(backgroundOf(attribute), model));
+    const int foreground = foregroundOf(attribute);
+    const int background = backgroundOf(attribute);
+    bool blink = blinks(attribute) && capabilities_.blink;
+    switch (capabilities_.depth) {
+      case ColorDepth::trueColor:
+        appendRgb(out, ";38;2;", rgbOfTextColor(foreground, model));
+        appendRgb(out, ";48;2;", rgbOfTextColor(background, model));
+        break;
+      case ColorDepth::sixteen:
+        out += ';';
+        appendNumber(out, sgrForeground[foreground]);
+        out += ';';
+        appendNumber(out, sgrForeground[background] + 10);
+        break;
+      case ColorDepth::eight:
+        // The nearest of the eight is the dark form; bold brightens it.
+        out += ';';
+        appendNumber(out, sgrForeground[foreground & 0x07]);
+        out += ';';
+        appendNumber(out, sgrForeground[background] + 10);
+        if (isBright(foreground) && capabilities_.bold) out += ";1";
+        break;
+      case ColorDepth::none: {
+        const Monochrome mono = monochromeOf(attribute, capabilities_);
+        if (mono.bold) out += ";1";
+        if (mono.reverse) out += ";7";
+        blink = mono.blink;
+        break;
+      }
     }
-    if (blinks(attribute)) out += ";5";
+    if (blink) out += ";5";
   }
   out += 'm';
 }
 
-void TerminalRenderer::moveCursor(int column, int row, std::string& out) {
+void TerminalRenderer::leaveAlternateSet(std::string& out) {
+  if (!inAlternateSet_) return;
+  out += capabilities_.glyphs.exitAlternate;
+  inAlternateSet_ = false;
+}
+
+void TerminalRenderer::sendGlyph(uint8_t character, std::string& out) {
+  const GlyphSet& glyphs = capabilities_.glyphs;
+  if (glyphs.alternate[character] && !inAlternateSet_) {
+    out += glyphs.enterAlternate;
+    inAlternateSet_ = true;
+  } else if (!glyphs.alternate[character]) {
+    leaveAlternateSet(out);
+  }
+  out += glyphs.text[character];
+}
+
+void TerminalRenderer::sendCursorMove(int column, int row, std::string& out) {
   if (column == cursorColumn_ && row == cursorRow_) return;
   out += "\x1b[";
   appendNumber(out, row);
@@ -131,7 +218,7 @@ void TerminalRenderer::moveCursor(int column, int row, std::string& out) {
   cursorRow_ = row;
 }
 
-void TerminalRenderer::scroll(uint64_t count, std::string& out) {
+void TerminalRenderer::sendScroll(uint64_t count, std::string& out) {
   // A scroll of the whole shown height leaves nothing to shift: the cells
   // are drawn anew.
   if (count >= static_cast<uint64_t>(shownRows_)) return;
@@ -149,7 +236,7 @@ void TerminalRenderer::scroll(uint64_t count, std::string& out) {
   out += 'r';
   cursorColumn_ = 1;
   cursorRow_ = 1;
-  moveCursor(1, shownRows_, out);
+  sendCursorMove(1, shownRows_, out);
   out.append(lines, '\n');
 
   std::move(shown_.begin() + lines, shown_.begin() + shownRows_, shown_.begin());
@@ -159,54 +246,106 @@ void TerminalRenderer::scroll(uint64_t count, std::string& out) {
 
 void TerminalRenderer::placeCursor(const ScreenModel& model, std::string& out) {
   if (model.cursorShape().off) {
-    if (cursorState_ != CursorState::hidden) out += "\x1b[?25l";
+    if (cursorState_ != CursorState::hidden && capabilities_.cursorVisibility) out += "\x1b[?25l";
     cursorState_ = CursorState::hidden;
   } else {
-    if (cursorState_ != CursorState::underline) out += "\x1b[?25h\x1b[3 q";
+    if (cursorState_ != CursorState::underline) {
+      if (capabilities_.cursorVisibility) out += "\x1b[?25h";
+      out += capabilities_.underlineCursor;
+    }
     cursorState_ = CursorState::underline;
   }
-  moveCursor(std::min(model.cursorColumn(), terminalColumns_),
-             std::min(model.cursorRow(), terminalRows_), out);
+  sendCursorMove(std::min(model.cursorColumn(), terminalColumns_),
+                 std::min(model.cursorRow(), terminalRows_), out);
 }
 
 void TerminalRenderer::render(const ScreenModel& model, std::string& out) {
-  if (!begun_) out += begin();
+  if (!begun_) out += sendStart();
   if (!scrollsKnown_) {
     // What scrolled before the first frame was never on the terminal.
     shownScrolls_ = model.scrollCount();
     scrollsKnown_ = true;
   }
   if (model.scrollCount() != shownScrolls_) {
-    scroll(model.scrollCount() - shownScrolls_, out);
+    sendScroll(model.scrollCount() - shownScrolls_, out);
     shownScrolls_ = model.scrollCount();
   }
 
   const Looks looks = looksOf(model);
   for (int row = 1; row <= shownRows_; ++row) {
+    auto& shownRow = shown_[row - 1];
     for (int column = 1; column <= shownColumns_; ++column) {
+      ForeignCharacter foreign = model.foreign(column, row);
+      // The right half of a two-column character is drawn with its left half.
+      if (foreign == foreignRightHalf) continue;
+      bool wide = foreign != 0 && column < screenColumns &&
+                  model.foreign(column + 1, row) == foreignRightHalf;
+      if (wide && column == shownColumns_) {
+        // Its right half is beyond the terminal: the stand-in alone.
+        foreign = 0;
+        wide = false;
+      }
       const Cell& cell = model.cell(column, row);
-      const ShownCell wanted{cell.character, looks[cell.attribute]};
-      ShownCell& shown = shown_[row - 1][column - 1];
-      if (shown == wanted) continue;
-      moveCursor(column, row, out);
+      const ShownCell wanted{cell.character, looks[cell.attribute], foreign, wide};
+      const ShownCell wantedRight{foreignStandIn, wanted.look, foreignRightHalf, false};
+      ShownCell& shown = shownRow[column - 1];
+      if (shown == wanted && (!wide || shownRow[column] == wantedRight)) continue;
+
+      sendCursorMove(column, row, out);
       sendLook(cell.attribute, wanted.look, model, out);
-      out += cp437ToUtf8(cell.character);
+      if (foreign != 0) {
+        leaveAlternateSet(out);
+        out += foreignText(capabilities_.glyphs, foreign, wide ? 2 : 1);
+      } else {
+        sendGlyph(cell.character, out);
+      }
+      // A glyph over the left half of a two-column character the terminal
+      // shows blanks its right half: that cell is drawn again.
+      const int last = column - 1 + (wide ? 1 : 0);  // the last cell drawn, from 0
+      if (shownRow[last].wide && last + 1 < shownColumns_) shownRow[last + 1].look = unknownLook;
       shown = wanted;
-      // With autowrap off the cursor stays put in the last column.
-      cursorColumn_ = column < terminalColumns_ ? column + 1 : 0;
+      if (wide) shownRow[column] = wantedRight;
+      // A foreign character's width is the system's idea of it; the next
+      // glyph is placed afresh in case the terminal's differs. With autowrap
+      // off the cursor stays put in the last column.
+      cursorColumn_ = foreign == 0 && column < terminalColumns_ ? column + 1 : 0;
     }
   }
+  leaveAlternateSet(out);
   placeCursor(model, out);
 }
 
 std::string TerminalRenderer::finish(const ScreenModel& model) {
-  std::string out = "\x1b[r\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+  std::string out = "\x1b[r\x1b[0m";
+  leaveAlternateSet(out);
+  if (capabilities_.cursorVisibility) out += "\x1b[?25h";
+  out += capabilities_.defaultCursor;
   sentLook_ = defaultLook;
   cursorState_ = CursorState::unknown;
   cursorColumn_ = 0;  // the region reset moved it
   cursorRow_ = 0;
-  moveCursor(std::min(model.cursorColumn(), terminalColumns_),
-             std::min(model.cursorRow(), terminalRows_), out);
+  int lastUsedRow = model.cursorRow();
+  for (int row = screenRows; row > lastUsedRow; --row) {
+    bool used = false;
+    for (int column = 1; column <= screenColumns && !used; ++column)
+      used = !isUnused(model.cell(column, row), model.foreign(column, row));
+    if (used) {
+      lastUsedRow = row;
+      break;
+    }
+  }
+  if (fits()) {
+    out += "\x1b[?7h";
+    sendCursorMove(1, lastUsedRow, out);
+  } else {
+    // The notice goes below what is shown, over its last row if need be, so
+    // that the top of the screen stays in the window with the prompt; it is
+    // cut to the width with autowrap still off.
+    sendCursorMove(1, std::max(1, std::min(lastUsedRow + 1, terminalRows_ - 1)), out);
+    std::string text = sizeNoticeText(terminalColumns_, terminalRows_);
+    text.resize(std::min(text.size(), static_cast<size_t>(terminalColumns_)));
+    out += "\x1b[J" + text + "\x1b[?7h";
+  }
   // The shell's prompt then starts on the line below the last output.
   out += "\r\n";
   cursorColumn_ = 0;

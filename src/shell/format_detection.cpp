@@ -62,10 +62,14 @@ void detectFormat() {
     // The name cut for the display, so the line does not wrap.
     if (!opened) {
       const std::string before = "The file named ", after = " cannot be found";
-      writeText(before + shownNameOnRow(run.imageFileName, before.size() + after.size()) + after);
+      const std::string shown = shownNameOnRow(run.imageFileName, before.size() + after.size());
+      writeText(before);
+      writeFileName(shown);
+      writeText(after);
     } else {
       const std::string after = " is an unsupported file format";
-      writeText(shownNameOnRow(run.imageFileName, after.size()) + after);
+      writeFileName(shownNameOnRow(run.imageFileName, after.size()));
+      writeText(after);
     }
     endLine();
     quitProgram();

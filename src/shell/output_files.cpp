@@ -1,20 +1,28 @@
 #include "shell/output_files.h"
 
+#include <string_view>
+
 #include "platform/console.h"
 #include "platform/text_fields.h"
 #include "shell/console_screen.h"
 #include "shell/run_state.h"
 
 namespace {
-[[noreturn]] void refuseWith(const std::string& text) {
+struct Piece {
+  std::string_view text;
+  bool isFileName = false;  // written as the system spells it
+};
+
+// The refusal in red, piece by piece.
+[[noreturn]] void refuseWith(std::initializer_list<Piece> pieces) {
   setTextColor(4);
-  writeText(text);
+  for (const Piece& piece : pieces) piece.isFileName ? writeFileName(piece.text) : writeText(piece.text);
   endLine();
   quitProgram();
 }
 }  // namespace
 
-void refuseLongName() { refuseWith(nameTooLongText); }
+void refuseLongName() { refuseWith({{nameTooLongText, false}}); }
 
 void checkOutputName(const std::string& name, std::initializer_list<const File*> otherInputs) {
   if (name.size() > maxTextLength) refuseLongName();
@@ -25,7 +33,7 @@ void checkOutputName(const std::string& name, std::initializer_list<const File*>
     const size_t fixed = before.size() + between.size() + after.size();
     const size_t room = roomOnRow();
     const auto [output, shownInput] = shownNames(name, input.name(), room > fixed ? room - fixed : 0);
-    refuseWith(before + output + between + shownInput + after);
+    refuseWith({{before, false}, {output, true}, {between, false}, {shownInput, true}, {after, false}});
   };
   refuseIfSame(run.imageFile);
   refuseIfSame(run.configDataFile);

@@ -34,7 +34,7 @@ std::string runCapturing(const std::string& command) {
 }  // namespace
 
 TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment, int columns, int rows) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) return;
   static int counter = 0;
   std::string tag = std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -43,8 +43,9 @@ TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
   std::ofstream(config_) << "set -g status off\n"
                             "set -g default-terminal xterm-256color\nset -sg escape-time 0\n";
   // Exported by the pane's shell rather than given to env: the command may
-  // start with a shell builtin (a trap), which env cannot run.
-  std::string exports;
+  // start with a shell builtin (a trap), which env cannot run. The program
+  // runs in a UTF-8 locale unless the test names another.
+  std::string exports = "export LC_ALL=C.UTF-8 && ";
   for (const auto& e : environment) exports += "export " + shellQuoted(e) + " && ";
   status_ = fs::temp_directory_path() / ("quorvex-e2e-" + tag + ".status");
   // The pane stays open after the program ends: output still buffered in the
@@ -52,7 +53,8 @@ TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
   // the tests read. The exit status goes to a file.
   std::string inner = "cd " + shellQuoted(directory.string()) + " && " + exports + command +
                       "; echo $? > " + shellQuoted(status_.string()) + "; exec sleep 3600";
-  tmux("new-session -d -x 80 -y 25 " + shellQuoted(inner));
+  tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+       shellQuoted(inner));
   available_ = true;
 }
 
@@ -78,6 +80,24 @@ void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
 
 void TmuxSession::sendLiteral(const std::string& text) { tmux("send-keys -l " + shellQuoted(text)); }
 
+void TmuxSession::sendBytes(const std::string& bytes) {
+  std::string arguments = "send-keys -H";
+  char hex[4];
+  for (char c : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+    arguments += std::string(" ") + hex;
+  }
+  tmux(arguments);
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void TmuxSession::writeToTerminal(const std::string& bytes) {
+  std::ofstream(paneFormat("#{pane_tty}"), std::ios::binary) << bytes;
+}
+
 std::vector<std::string> TmuxSession::screen() {
   std::vector<std::string> lines;
   std::istringstream in(tmux("capture-pane -p"));
@@ -91,6 +111,15 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (tmux("capture-pane -p").find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxSession::waitForTextGone(const std::string& text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (tmux("capture-pane -p").find(text) == std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -175,4 +175,51 @@ TEST(KeyDecoder, SequencesFromTerminfo) {
   EXPECT_EQ("27", charactersOf(decodeFinal(decoder, "\x1b")));
 }
 
+TEST(KeyDecoder, ATerminalsAnswersAreNoKeys) {
+  // Answers to queries of an earlier program that arrive late: each is
+  // consumed whole with no key, and the key after it stays.
+  KeyDecoder decoder;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } answers[] = {
+      {"device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+      {"secondary device attributes", "\x1b[>41;371;0c"},
+      {"cursor position", "\x1b[12;40R"},
+      {"cursor position in row 1", "\x1b[1;40R"},
+      {"device status", "\x1b[0n"},
+      {"a mode report", "\x1b[?1;2$y"},
+      {"an ANSI mode report", "\x1b[4;2$y"},
+      {"background colour, ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+      {"foreground colour, ended by BEL", "\x1b]10;rgb:ffff/ffff/ffff\x07"},
+      {"a title report", "\x1b]lQuorvex\x1b\\"},
+      {"a setting report", "\x1bP1$r0m\x1b\\"},
+      {"the terminal's version", "\x1bP>|xterm(379)\x1b\\"},
+  };
+  for (const auto& answer : answers) {
+    const DecodedKey key = decode(decoder, answer.bytes + "S");
+    EXPECT_EQ("", charactersOf(key)) << answer.name;
+    EXPECT_EQ(answer.bytes.size(), key.consumed) << answer.name;
+    // Every prefix waits for the rest, so a late answer split across reads
+    // is no key either.
+    for (size_t length = 2; length < answer.bytes.size(); ++length) {
+      ASSERT_EQ(DecodeStatus::partial, decode(decoder, answer.bytes.substr(0, length)).status)
+          << answer.name << ", prefix of length " << length;
+    }
+  }
+  // A string answer whose end never comes is dropped whole.
+  const DecodedKey cut = decodeFinal(decoder, "\x1b]11;rgb:00");
+  EXPECT_EQ("", charactersOf(cut));
+  EXPECT_EQ(11u, cut.consumed);
+  // Alt and a letter, as many terminals send it, stays ESC and the letter.
+  for (std::string bytes : {"\x1bP", "\x1b]"}) {
+    EXPECT_EQ("27", charactersOf(decodeFinal(decoder, bytes)));
+    EXPECT_EQ("27", charactersOf(decode(decoder, bytes + "x")));
+  }
+  // Modified cursor and function keys keep their meaning.
+  EXPECT_EQ("0 61", charactersOf(decode(decoder, "\x1b[1;2R")));  // Shift-F3
+  EXPECT_EQ("0 77", charactersOf(decode(decoder, "\x1b[1;5C")));  // Ctrl-Right
+  EXPECT_EQ("", charactersOf(decode(decoder, "\x1b[0c")));        // no Right
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/glyph_set.h"
 #include "platform/transcript.h"
 
 namespace {
@@ -98,5 +99,73 @@ TEST(Transcript, ScrolledRowsThenRowsUpToTheLastNonBlankOne) {
   // Row 20 held "line 23"; the box characters come out as UTF-8.
   EXPECT_NE(text.find("\nline 22\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97   3\nline 24\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 8), "line 27\n");
+}
+
+ForeignCharacter foreignOf(std::u32string_view points) { return foreignCharacterOf(points); }
+
+TEST(ScreenModel, ForeignCharactersKeepTheStandInAndStayWhole) {
+  ScreenModel model;
+  model.moveCursor(1, 3);
+  model.write("A");
+  model.writeForeign(foreignOf(U"名"), 2);
+  model.writeForeign(foreignOf(U"e\u0301"), 1);
+  model.write("B");
+  // What every reader of code page 437 bytes sees.
+  EXPECT_EQ(model.rowText(3).substr(0, 5), "A???B");
+  EXPECT_EQ(model.foreign(1, 3), 0u);
+  EXPECT_EQ(codePointsOf(model.foreign(2, 3)), U"名");
+  EXPECT_EQ(model.foreign(3, 3), foreignRightHalf);
+  EXPECT_EQ(codePointsOf(model.foreign(4, 3)), U"e\u0301");
+  EXPECT_EQ(model.cursorColumn(), 6);
+
+  // Writing over either half leaves the other a plain stand-in.
+  model.moveCursor(3, 3);
+  model.write("x");
+  EXPECT_EQ(model.rowText(3).substr(0, 5), "A?x?B");
+  EXPECT_EQ(model.foreign(2, 3), 0u);
+  model.moveCursor(2, 3);
+  model.writeForeign(foreignOf(U"名"), 2);
+  model.moveCursor(2, 3);
+  model.writeGlyph('\n');  // a glyph, not a line feed
+  EXPECT_EQ(model.cell(2, 3).character, '\n');
+  EXPECT_EQ(model.foreign(3, 3), 0u);
+  EXPECT_EQ(model.cursorRow(), 3);
+
+  // A wide character where one column is left is the stand-in alone.
+  model.moveCursor(80, 4);
+  model.writeForeign(foreignOf(U"名"), 2);
+  EXPECT_EQ(model.cell(80, 4).character, foreignStandIn);
+  EXPECT_EQ(model.foreign(80, 4), 0u);
+  EXPECT_EQ(model.cursorRow(), 5);
+
+  // Clearing from the right half frees the left half too.
+  model.moveCursor(10, 6);
+  model.writeForeign(foreignOf(U"名"), 2);
+  model.moveCursor(11, 6);
+  model.clearToEndOfLine();
+  EXPECT_EQ(model.foreign(10, 6), 0u);
+  EXPECT_EQ(model.foreign(11, 6), 0u);
+  model.clearScreen();
+  EXPECT_EQ(model.foreign(4, 3), 0u);
+}
+
+TEST(Transcript, ForeignCharactersInUtf8AndInAscii) {
+  ScreenModel model;
+  model.write("The file named ");
+  model.writeForeign(foreignOf(U"ゲ"), 2);
+  model.writeForeign(foreignOf(U"ő"), 1);
+  model.write(".NES cannot be found");
+  model.endLine();
+  // Scrolled off with its foreign characters.
+  for (int i = 0; i < 25; ++i) model.endLine();
+  model.write("\xC9\xCD");
+  const std::string utf8 = transcriptOf(model);
+  const std::string line = "The file named ゲő.NES cannot be found\n";
+  EXPECT_EQ(utf8.substr(0, line.size()), line);
+  EXPECT_EQ(utf8.substr(utf8.size() - 7), "╔═\n");
+  const std::string ascii = transcriptOf(model, asciiGlyphs());
+  const std::string asciiLine = "The file named ???.NES cannot be found\n";
+  EXPECT_EQ(ascii.substr(0, asciiLine.size()), asciiLine);
+  EXPECT_EQ(ascii.substr(ascii.size() - 3), "+=\n");
 }
 }  // namespace

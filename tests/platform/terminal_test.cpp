@@ -42,6 +42,16 @@ TEST(ScriptedInput, APartialSequenceAtTheEndIsTakenByteByByte) {
   EXPECT_EQ("27 -1", readAll());
 }
 
+TEST(ScriptedInput, CtrlLAsksForARedrawAndIsNoKey) {
+  setScriptedInput("a\x0c\x1b[A\x0c");
+  EXPECT_EQ(97, readKeyCharacter());
+  EXPECT_EQ(-3, readKeyCharacter());
+  EXPECT_EQ(0, readKeyCharacter());
+  EXPECT_EQ(72, readKeyCharacter());
+  EXPECT_EQ(-3, readKeyCharacter());
+  EXPECT_EQ(-1, readKeyCharacter());
+}
+
 TEST(ScriptedInput, ANewScriptDropsAHalfReadKey) {
   setScriptedInput("\x1b[B");
   EXPECT_EQ(0, readKeyCharacter());
@@ -193,6 +203,36 @@ TEST(StandardInput, ASignalBeforeTheWaitIsNotMissed) {
       [](int, pid_t, int) {});
   ASSERT_EQ(1u, run.reports.size());
   EXPECT_EQ("-2 " + std::to_string(SIGINT), run.reports[0]);
+}
+
+TEST(StandardInput, AWindowChangeAsksForARedrawAndLosesNoKey) {
+  // SIGWINCH while a sequence is half read: the wait ends for the redraw,
+  // and the sequence is still one key when its rest arrives.
+  std::vector<std::string> answers;
+  runWithPipedInput(
+      [](auto report) {
+        startTerminal();
+        report("ready");
+        report(std::to_string(readKeyCharacter()));  // -3: the window changed
+        report(std::to_string(windowSizeChanged()));  // taken already
+        const int first = readKeyCharacter();
+        const int second = readKeyCharacter();
+        report(std::to_string(first) + " " + std::to_string(second));
+        report(std::to_string(readKeyCharacter()));  // -3 again, nothing lost before it
+      },
+      [&answers](int input, pid_t pid, int results) {
+        answers.push_back(nextReport(results));
+        writeAll(input, "\x1b[");
+        usleep(10000);
+        kill(pid, SIGWINCH);
+        answers.push_back(nextReport(results));
+        answers.push_back(nextReport(results));
+        writeAll(input, "B");
+        answers.push_back(nextReport(results));
+        kill(pid, SIGWINCH);
+        answers.push_back(nextReport(results));
+      });
+  EXPECT_EQ((std::vector<std::string>{"ready", "-3", "0", "0 80", "-3"}), answers);
 }
 
 }  // namespace
