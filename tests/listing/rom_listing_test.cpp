@@ -3,6 +3,7 @@
 #include "listing/rom_listing.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -239,6 +240,10 @@ TEST(RomListing, ListsMoreThan8192Images) {
   std::vector<uint8_t> image = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = "T"});
   const int count = 8300;
   for (int k = 0; k < count; ++k) scratch.write("G" + std::to_string(k) + ".NES", image);
+  // The listing is synced to disk when it is written, and on many file
+  // systems that first writes back every file still waiting in the cache:
+  // the 8300 new images are written back here, before the run.
+  ::sync();
   RunResult result = scratch.run({"l"});
   EXPECT_EQ(result.exitCode, 1);
   std::string text = scratch.readText("nesfiles.lst");
