@@ -121,6 +121,26 @@ struct XtermRun {
   }
 };
 
+// The whole display, or an empty image where none could be taken.
+Image screenshot(const std::string& displayName) {
+  Image shot;
+  if (!parsePpm(readAll("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), shot))
+    shot = Image{};
+  return shot;
+}
+
+// True when a row of the image holds a long run of the screen's blue.
+bool showsBlue(const Image& shot) {
+  for (int y = 0; y < shot.height; y += 4) {
+    int run = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      run = isBlue(shot.at(x, y)) ? run + 1 : 0;
+      if (run > 300) return true;
+    }
+  }
+  return false;
+}
+
 // A run in xterm and what came of it: the terminal's answers read from the
 // input after the run, the program's exit status and a screenshot.
 struct XtermOutcome {
@@ -192,7 +212,7 @@ class Xterm : public ::testing::Test {
 
   // Runs the program with `arguments` in an xterm of 80 x `rows` in
   // `locale`; with `terminateAfter` above zero it is sent SIGTERM that long
-  // after it started. Then whatever the terminal sent back is read for half
+  // after its screen appeared. Then whatever the terminal sent back is read for half
   // a second, and the screen is taken once xterm has painted it.
   XtermOutcome runInXterm(const char* locale, const std::string& arguments, int rows,
                           std::chrono::milliseconds terminateAfter = 0ms) {
@@ -231,6 +251,11 @@ class Xterm : public ::testing::Test {
         ADD_FAILURE() << "the program did not start in xterm";
         return outcome;
       }
+      // The signal goes once the screen is up (its blue is in the window)
+      // and a moment more, so that it ends a program waiting for a key.
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (!showsBlue(screenshot(displayName)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
       std::this_thread::sleep_for(terminateAfter);
       kill(pid, SIGTERM);
     }
@@ -243,7 +268,7 @@ class Xterm : public ::testing::Test {
     outcome.answers.assign(std::istreambuf_iterator<char>(answers), std::istreambuf_iterator<char>());
     std::ifstream(directory_ / "status.txt") >> outcome.exitStatus;
     std::this_thread::sleep_for(300ms);  // xterm paints what it got
-    parsePpm(readAll("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), outcome.shot);
+    outcome.shot = screenshot(displayName);
     return outcome;
   }
 
@@ -278,7 +303,7 @@ TEST_F(Xterm, TheEditorEndedBySigtermInTheCLocaleLeavesItsFrameAndNoAnswer) {
   std::ofstream(directory_ / "GAME.NES", std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   // 27 rows: the editor leaves its 25 rows and the line below them in view.
-  const XtermOutcome outcome = runInXterm("C", "e GAME.NES", 27, 1500ms);
+  const XtermOutcome outcome = runInXterm("C", "e GAME.NES", 27, 500ms);
   ASSERT_TRUE(outcome.finished) << "the run in xterm did not finish";
   EXPECT_EQ(128 + SIGTERM, outcome.exitStatus);
   EXPECT_EQ("", outcome.answers) << "the terminal answered into the input";
