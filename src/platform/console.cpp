@@ -91,10 +91,12 @@ void presentForKey() {
 }
 
 // While the window is too small, only X and Esc reach the screen: a user who
-// cannot see it can still leave it, and nothing else is done unseen.
-bool reachesHiddenScreen(int c) { return c == 'X' || c == 'x' || c == 27; }
+// cannot see it can still leave it, and nothing else is done unseen. A line
+// being typed takes no key at all: there X is a letter of the line, and Esc
+// does nothing.
+bool reachesHiddenScreen(int c, bool forLine) { return !forLine && (c == 'X' || c == 'x' || c == 27); }
 
-int nextKeyCharacter() {
+int nextKeyCharacter(bool forLine = false) {
   if (scanCodeNext) {
     scanCodeNext = false;
     return readKeyCharacter();
@@ -108,7 +110,7 @@ int nextKeyCharacter() {
     }
     if (c == -2) checkForSignal();
     if (c < 0) endOfInput();
-    if (windowTooSmall() && !reachesHiddenScreen(c)) {
+    if (windowTooSmall() && !reachesHiddenScreen(c, forLine)) {
       if (c == 0) readKeyCharacter();  // the scan code goes with its key
       continue;
     }
@@ -208,7 +210,7 @@ int readKey() {
 std::string readLine(size_t maxLength) {
   std::string line;
   for (;;) {
-    int c = nextKeyCharacter();
+    int c = nextKeyCharacter(true);
     if (swallowLineFeed) {
       swallowLineFeed = false;
       if (c == '\n') continue;

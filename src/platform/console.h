@@ -45,7 +45,9 @@ void writeLine(std::string_view text);
 // one line saying so instead of the screen, with X and Esc the only keys
 // that reach the screen until the window is large enough.
 int readKey();
-// One line with echo, at most `maxLength` characters kept.
+// One line with echo, at most `maxLength` characters kept. Ctrl-L and a new
+// window size draw the screen again as in readKey; while the window is too
+// small no key reaches the line, X and Esc included.
 std::string readLine(size_t maxLength);
 // What the end of input calls (the shell sets its common end here).
 void setEndOfInputHandler(void (*handler)());

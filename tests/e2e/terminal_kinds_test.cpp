@@ -183,6 +183,39 @@ TEST_F(TerminalKinds, XLeavesTheEditorWhileTheWindowIsTooSmall) {
   EXPECT_EQ(inesImage(), readBytes(directory_ / "GAME.NES"));
 }
 
+TEST_F(TerminalKinds, ALineBeingTypedTakesNoKeyWhileTheWindowIsTooSmall) {
+  TmuxSession session(directory_, program("e GAME.NES"));
+  REQUIRE_TMUX(session);
+  ASSERT_TRUE(session.waitForText("TYPE C TO CHOOSE EMULATOR (SAVE)"));
+  session.sendLiteral("C");
+  ASSERT_TRUE(session.waitForText("Selection: "));
+  session.sendLiteral("ab");
+  ASSERT_TRUE(session.waitForText("Selection: ab"));
+  session.resize(60, 20);
+  ASSERT_TRUE(session.waitForText("Quorvex needs 80x25; the window is 60x20."));
+  // X is a letter of the line, not a way out of it: typed unseen it would
+  // land in the name; Enter would store a name nobody saw.
+  session.sendLiteral("xX");
+  session.sendKeys({"Escape", "BSpace", "Enter"});
+  std::this_thread::sleep_for(300ms);
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitForText("Selection: ab"));
+  const std::string selection = " Selection: ab";
+  EXPECT_EQ("║" + selection + std::string(78 - selection.size(), ' ') + "║", session.screen()[6]);
+  session.sendLiteral("c");
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitForText("Press -> to increase the number or <- to decrease"));
+  session.sendKeys({"X"});
+  EXPECT_EQ(session.waitForExit(), 1);
+  // The name typed in view, and nothing else, is the choice: the slot's
+  // length, the three letters and zeros.
+  constexpr size_t slotOffset = 76074;  // where the data file keeps the emulator choice
+  const auto data = readBytes(directory_ / "Quorvex.dat");
+  ASSERT_GE(data.size(), slotOffset + 11);
+  const std::vector<unsigned char> slot = {3, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(slot, std::vector<unsigned char>(data.begin() + slotOffset, data.begin() + slotOffset + 11));
+}
+
 TEST_F(TerminalKinds, TheEditorShowsEveryRowAgainAfterAResize) {
   TmuxSession session(directory_, program("e GAME.NES"));
   REQUIRE_TMUX(session);

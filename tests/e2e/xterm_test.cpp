@@ -1,7 +1,8 @@
-// The usage screen in a real xterm on a virtual X server (Xvfb), read back
-// as a screenshot (ImageMagick's import): the frame is drawn in yellow on
-// blue in a UTF-8 locale and in the C locale, and nothing the program sent
-// made the terminal answer into the input. Skipped where the tools are missing.
+// The usage screen and the editor in a real xterm on a virtual X server
+// (Xvfb), read back as a screenshot (ImageMagick's import): the frame is drawn
+// in yellow on blue in a UTF-8 locale and in the C locale, and nothing the
+// program sent made the terminal answer into the input. Skipped where the
+// tools are missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,6 +121,86 @@ struct XtermRun {
   }
 };
 
+// The whole display, or an empty image where none could be taken.
+Image screenshot(const std::string& displayName) {
+  Image shot;
+  if (!parsePpm(readAll("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), shot))
+    shot = Image{};
+  return shot;
+}
+
+// True when a row of the image holds a long run of the screen's blue.
+bool showsBlue(const Image& shot) {
+  for (int y = 0; y < shot.height; y += 4) {
+    int run = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      run = isBlue(shot.at(x, y)) ? run + 1 : 0;
+      if (run > 300) return true;
+    }
+  }
+  return false;
+}
+
+// A run in xterm and what came of it: the terminal's answers read from the
+// input after the run, the program's exit status and a screenshot.
+struct XtermOutcome {
+  bool finished = false;
+  std::string answers;
+  int exitStatus = -1;
+  Image shot;
+};
+
+// The frame's blue is `frameRows` rows high; checks the yellow lines and
+// the light red title of the banner and the blue of its second row.
+void expectYellowFrameOnBlue(const Image& shot, int frameRows) {
+  int left = shot.width, right = -1, top = shot.height, bottom = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (isBlue(shot.at(x, y))) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 300) << "no blue screen";
+  const int width = right - left + 1, height = bottom - top + 1;
+  const int cellWidth = width / 80, cellHeight = height / frameRows;
+  ASSERT_GT(cellWidth, 2);
+  ASSERT_GT(cellHeight, 5);
+  // The frame's rows: the 24 of the banner, of `frameRows` blue ones.
+  const int frameBottom = top + 24 * cellHeight - 1;
+
+  auto columnsWith = [&](int y0, int y1, bool (*colour)(Rgb)) {
+    int count = 0;
+    for (int x = left; x <= right; ++x) {
+      bool found = false;
+      for (int y = y0; y < y1 && !found; ++y) found = colour(shot.at(x, y));
+      count += found;
+    }
+    return count;
+  };
+  auto rowsWith = [&](int x0, int x1, bool (*colour)(Rgb)) {
+    int count = 0;
+    for (int y = top; y <= frameBottom; ++y) {
+      bool found = false;
+      for (int x = x0; x < x1 && !found; ++x) found = colour(shot.at(x, y));
+      count += found;
+    }
+    return count;
+  };
+  const int frameHeight = frameBottom - top + 1;
+  // The top line: yellow line drawing left and right of the light red title.
+  EXPECT_GT(columnsWith(top, top + cellHeight, isYellow), width * 35 / 100);
+  EXPECT_GT(columnsWith(top, top + cellHeight, isRed), width * 20 / 100);
+  // The bottom line and both sides, yellow over (nearly) their whole length.
+  EXPECT_GT(columnsWith(frameBottom - cellHeight + 1, frameBottom + 1, isYellow), width * 90 / 100);
+  EXPECT_GT(rowsWith(left, left + cellWidth, isYellow), frameHeight * 90 / 100);
+  EXPECT_GT(rowsWith(right - cellWidth + 1, right + 1, isYellow), frameHeight * 90 / 100);
+  // Inside, the blue background: an empty row of both screens (row 2).
+  int blue = 0;
+  for (int x = left + 2 * cellWidth; x < right - 2 * cellWidth; ++x)
+    blue += isBlue(shot.at(x, top + cellHeight + cellHeight / 2));
+  EXPECT_EQ(width - 4 * cellWidth - 1, blue) << "row 2 is not all blue";
+}
+
 class Xterm : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,24 +209,27 @@ class Xterm : public ::testing::Test {
     fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
   }
   void TearDown() override { fs::remove_all(directory_); }
-  fs::path directory_;
-};
 
-TEST_F(Xterm, TheUsageScreenIsFramedInYellowOnBlueAndNothingAnswersIntoTheInput) {
-  for (const char* tool : {"xterm", "Xvfb", "import"})
-    if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-
-  for (const char* locale : {"C", "C.UTF-8"}) {
-    SCOPED_TRACE(std::string("LANG=") + locale);
-    for (const char* file : {"input.txt", "done.txt"}) fs::remove(directory_ / file);
+  // Runs the program with `arguments` in an xterm of 80 x `rows` in
+  // `locale`; with `terminateAfter` above zero it is sent SIGTERM that long
+  // after its screen appeared. Then whatever the terminal sent back is read for half
+  // a second, and the screen is taken once xterm has painted it.
+  XtermOutcome runInXterm(const char* locale, const std::string& arguments, int rows,
+                          std::chrono::milliseconds terminateAfter = 0ms) {
+    XtermOutcome outcome;
+    for (const char* file : {"input.txt", "done.txt", "status.txt", "program.pid"}) fs::remove(directory_ / file);
     VirtualDisplay display;
-    ASSERT_GE(display.number, 0) << "Xvfb did not start";
+    if (display.number < 0) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return outcome;
+    }
     const std::string displayName = ":" + std::to_string(display.number);
-
-    // After the run, whatever the terminal sent back is read for half a second.
-    const std::string script = "cd " + shellQuoted(directory_.string()) + " && " + shellQuoted(QUORVEX_BINARY) +
-                               "; stty -icanon -echo min 0 time 5; dd bs=1 count=200 2>/dev/null > input.txt;"
-                               " echo done > done.txt";
+    const std::string script = "cd " + shellQuoted(directory_.string()) +
+                               " && sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' " +
+                               shellQuoted(QUORVEX_BINARY) + " " + arguments +
+                               "; echo $? > status.txt; stty -icanon -echo min 0 time 5;"
+                               " dd bs=1 count=200 2>/dev/null > input.txt; echo done > done.txt";
+    const std::string geometry = "80x" + std::to_string(rows) + "+0+0";
     XtermRun xterm;
     xterm.pid = fork();
     if (xterm.pid == 0) {
@@ -153,66 +237,79 @@ TEST_F(Xterm, TheUsageScreenIsFramedInYellowOnBlueAndNothingAnswersIntoTheInput)
       setenv("LANG", locale, 1);
       setenv("LC_ALL", locale, 1);
       unsetenv("COLORTERM");
-      execlp("xterm", "xterm", "-hold", "-geometry", "80x25+0+0", "-e", "sh", "-c", script.c_str(),
+      execlp("xterm", "xterm", "-hold", "-geometry", geometry.c_str(), "-e", "sh", "-c", script.c_str(),
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    bool done = false;
-    for (int attempt = 0; attempt < 500 && !done; ++attempt) {
-      done = fs::exists(directory_ / "done.txt");
-      if (!done) std::this_thread::sleep_for(20ms);
+    if (terminateAfter > 0ms) {
+      int pid = 0;
+      for (int attempt = 0; attempt < 500 && pid <= 0; ++attempt) {
+        std::ifstream in(directory_ / "program.pid");
+        if (!(in >> pid)) std::this_thread::sleep_for(20ms);
+      }
+      if (pid <= 0) {
+        ADD_FAILURE() << "the program did not start in xterm";
+        return outcome;
+      }
+      // The signal goes once the screen is up (its blue is in the window)
+      // and a moment more, so that it ends a program waiting for a key.
+      const auto deadline = std::chrono::steady_clock::now() + 20s;
+      while (!showsBlue(screenshot(displayName)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+      std::this_thread::sleep_for(terminateAfter);
+      kill(pid, SIGTERM);
     }
-    ASSERT_TRUE(done) << "the run in xterm did not finish";
-    EXPECT_EQ(0u, fs::file_size(directory_ / "input.txt")) << "the terminal answered into the input";
+    for (int attempt = 0; attempt < 500 && !outcome.finished; ++attempt) {
+      outcome.finished = fs::exists(directory_ / "done.txt");
+      if (!outcome.finished) std::this_thread::sleep_for(20ms);
+    }
+    if (!outcome.finished) return outcome;
+    std::ifstream answers(directory_ / "input.txt", std::ios::binary);
+    outcome.answers.assign(std::istreambuf_iterator<char>(answers), std::istreambuf_iterator<char>());
+    std::ifstream(directory_ / "status.txt") >> outcome.exitStatus;
     std::this_thread::sleep_for(300ms);  // xterm paints what it got
-
-    Image shot;
-    ASSERT_TRUE(parsePpm(readAll("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), shot));
-
-    // The screen's blue: its bounding box is the banner's 24 rows.
-    int left = shot.width, right = -1, top = shot.height, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-      for (int x = 0; x < shot.width; ++x)
-        if (isBlue(shot.at(x, y))) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    ASSERT_GT(right - left, 300) << "no blue screen";
-    const int width = right - left + 1, height = bottom - top + 1;
-    const int cellWidth = width / 80, cellHeight = height / 24;
-    ASSERT_GT(cellWidth, 2);
-    ASSERT_GT(cellHeight, 5);
-
-    auto columnsWith = [&](int y0, int y1, bool (*colour)(Rgb)) {
-      int count = 0;
-      for (int x = left; x <= right; ++x) {
-        bool found = false;
-        for (int y = y0; y < y1 && !found; ++y) found = colour(shot.at(x, y));
-        count += found;
-      }
-      return count;
-    };
-    auto rowsWith = [&](int x0, int x1, bool (*colour)(Rgb)) {
-      int count = 0;
-      for (int y = top; y <= bottom; ++y) {
-        bool found = false;
-        for (int x = x0; x < x1 && !found; ++x) found = colour(shot.at(x, y));
-        count += found;
-      }
-      return count;
-    };
-    // The top line: yellow line drawing left and right of the light red title.
-    EXPECT_GT(columnsWith(top, top + cellHeight, isYellow), width * 35 / 100);
-    EXPECT_GT(columnsWith(top, top + cellHeight, isRed), width * 20 / 100);
-    // The bottom line and both sides, yellow over (nearly) their whole length.
-    EXPECT_GT(columnsWith(bottom - cellHeight + 1, bottom + 1, isYellow), width * 90 / 100);
-    EXPECT_GT(rowsWith(left, left + cellWidth, isYellow), height * 90 / 100);
-    EXPECT_GT(rowsWith(right - cellWidth + 1, right + 1, isYellow), height * 90 / 100);
-    // Inside, the blue background: an empty row of the usage screen (row 2).
-    int blue = 0;
-    for (int x = left + 2 * cellWidth; x < right - 2 * cellWidth; ++x) blue += isBlue(shot.at(x, top + cellHeight + cellHeight / 2));
-    EXPECT_EQ(width - 4 * cellWidth - 1, blue) << "row 2 is not all blue";
+    outcome.shot = screenshot(displayName);
+    return outcome;
   }
+
+  fs::path directory_;
+};
+
+#define REQUIRE_XTERM_TOOLS()                       \
+  for (const char* tool : {"xterm", "Xvfb", "import"}) \
+    if (!haveTool(tool)) GTEST_SKIP() << tool << " is not installed"
+
+TEST_F(Xterm, TheUsageScreenIsFramedInYellowOnBlueAndNothingAnswersIntoTheInput) {
+  REQUIRE_XTERM_TOOLS();
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(std::string("LANG=") + locale);
+    const XtermOutcome outcome = runInXterm(locale, "", 25);
+    ASSERT_TRUE(outcome.finished) << "the run in xterm did not finish";
+    EXPECT_EQ(1, outcome.exitStatus);
+    EXPECT_EQ("", outcome.answers) << "the terminal answered into the input";
+    ASSERT_GT(outcome.shot.width, 0) << "no screenshot";
+    // The usage screen ends with row 25 cleared: 24 blue rows.
+    expectYellowFrameOnBlue(outcome.shot, 24);
+  }
+}
+
+// The editor (raw mode, a hidden cursor, a highlighted field) in a locale
+// that is not UTF-8, ended by SIGTERM: the frame stays, and nothing it sent
+// made xterm answer, neither into the editor nor into the shell after it.
+TEST_F(Xterm, TheEditorEndedBySigtermInTheCLocaleLeavesItsFrameAndNoAnswer) {
+  REQUIRE_XTERM_TOOLS();
+  std::vector<unsigned char> image = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0};
+  image.resize(16 + 2 * 16384 + 8192, 0);
+  std::ofstream(directory_ / "GAME.NES", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  // 27 rows: the editor leaves its 25 rows and the line below them in view.
+  const XtermOutcome outcome = runInXterm("C", "e GAME.NES", 27, 500ms);
+  ASSERT_TRUE(outcome.finished) << "the run in xterm did not finish";
+  EXPECT_EQ(128 + SIGTERM, outcome.exitStatus);
+  EXPECT_EQ("", outcome.answers) << "the terminal answered into the input";
+  ASSERT_GT(outcome.shot.width, 0) << "no screenshot";
+  // The editor's screen keeps row 25 blue: 25 blue rows.
+  expectYellowFrameOnBlue(outcome.shot, 25);
 }
 
 }  // namespace
