@@ -82,6 +82,12 @@ int syncDirectory(const std::string& directory) {
 }
 }  // namespace
 
+bool isNoRegularFile(std::string_view name) {
+  struct stat info {};
+  const std::string path = resolveFileName(name);
+  return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 FileReplacement::~FileReplacement() { abandon(); }
 
 int FileReplacement::tryBegin(std::string_view name) {
@@ -91,12 +97,13 @@ int FileReplacement::tryBegin(std::string_view name) {
   if (name.empty()) return ioError::fileNotFound;
   outputPath_ = outputPathOf(name);
 
-  // An existing output must be a file this run may write: a directory, a
-  // file without write bits (read-only, whoever asks) or one the system
-  // would not open for writing is left alone, as a create would leave it.
+  // An existing output must be a file this run may write: no regular file
+  // (a directory, a device, a pipe), a file without write bits (read-only,
+  // whoever asks) or one the system would not open for writing is left
+  // alone.
   struct stat info {};
   if (stat(outputPath_.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || (info.st_mode & 0222) == 0) return ioError::accessDenied;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) return ioError::accessDenied;
     if (access(outputPath_.c_str(), W_OK) != 0) return ioError::accessDenied;
   }
 
