@@ -140,9 +140,11 @@ int FileReplacement::prepareCommit() {
   if (error == 0) {
     struct stat old {};
     if (stat(outputPath_.c_str(), &old) == 0) {
-      if (fchmod(file_.descriptor(), old.st_mode & 07777) != 0) error = errorNumberOfErrno(errno);
-      // Only root may give the file its old owner; for anyone else it is theirs already.
+      // Only root may give the file its old owner; for anyone else it is
+      // theirs already. The owner first: a change of owner clears the
+      // set-user and set-group bits that the mode then puts back.
       if (fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0) errno = 0;
+      if (fchmod(file_.descriptor(), old.st_mode & 07777) != 0) error = errorNumberOfErrno(errno);
     } else if (fchmod(file_.descriptor(), static_cast<mode_t>(createdFileMode())) != 0) {
       error = errorNumberOfErrno(errno);
     }

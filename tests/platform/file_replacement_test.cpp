@@ -54,6 +54,11 @@ TEST_F(FileReplacementTest, NewAndReplacedFilesAreWholeAndNothingElseStays) {
   EXPECT_EQ(scratch_.readText("game.ffe"), "new");
   EXPECT_EQ(modeOf("game.ffe"), 0640);
   EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"NEW.BIN", "game.ffe"}));
+
+  // The set-group bit too, which giving the file its owner would clear.
+  ASSERT_EQ(chmod("game.ffe", 02755), 0);
+  EXPECT_EQ(replaceWith("game.ffe", "newer"), 0);
+  EXPECT_EQ(modeOf("game.ffe"), 02755);
   umask(mask);
 }
 
