@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -110,8 +111,11 @@ int FileReplacement::tryBegin(std::string_view name) {
   std::string directory = directoryOf(outputPath_);
   std::string base = outputPath_.substr(directory.size());
   // A hidden name, which no listing or wildcard picks up, short enough for
-  // any file system.
-  std::string pattern = directory + "." + base.substr(0, 200) + ".XXXXXX";
+  // any file system, and cut after a whole UTF-8 character: a file system
+  // that holds names as UTF-8 refuses a name cut inside one.
+  size_t kept = std::min<size_t>(base.size(), 200);
+  while (kept > 0 && kept < base.size() && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+  std::string pattern = directory + "." + base.substr(0, kept) + ".XXXXXX";
   int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor < 0) {
     int error = errno;

@@ -75,6 +75,20 @@ TEST_F(FileReplacementTest, TheOutputIsUntouchedUntilTheCommit) {
   EXPECT_EQ(scratch_.names(), std::vector<std::string>{"OUT.BIN"});
 }
 
+TEST_F(FileReplacementTest, ATemporaryOfALongNameIsCutAfterAWholeCharacter) {
+  // 199 letters, then "é" in bytes 199 and 200: a cut at 200 bytes would
+  // keep half of it.
+  const std::string name = std::string(199, 'a') + "\xC3\xA9" + std::string(40, 'b') + ".NES";
+  FileReplacement output;
+  ASSERT_EQ(output.tryBegin(name), 0);
+  std::vector<std::string> names = scratch_.names();
+  ASSERT_EQ(names.size(), 1u);
+  const std::string& temporary = names.front();
+  EXPECT_EQ(temporary.substr(0, 201), "." + std::string(199, 'a') + ".");
+  output.abandon();
+  EXPECT_TRUE(scratch_.names().empty());
+}
+
 TEST_F(FileReplacementTest, ARunThatEndsBeforeTheCommitLeavesTheOldOutput) {
   scratch_.writeText("OUT.BIN", "old");
   RunResult result = scratch_.runFunction([] {
