@@ -254,6 +254,24 @@ const Bytes shortImage = [] {
   bytes[4] = 2;
   return bytes;
 }();
+// What c and f make of `noFooter` (2 PRG banks, 1 CHR bank): the FFE image
+// holds all of its data, the FAM image is the layout of 32K PRG with 8K CHR.
+const Bytes noFooterFfe = [] {
+  Bytes bytes(512, 0);
+  bytes.insert(bytes.end(), noFooter.begin() + 16, noFooter.end());
+  return bytes;
+}();
+const Bytes noFooterFam = [] {
+  Bytes bytes = {0x02, 0x00, 0x0D, 0x81, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF};
+  bytes.resize(32 + 237, 0);
+  bytes.insert(bytes.end(), noFooter.begin() + 16, noFooter.begin() + 16 + 32768);
+  const Bytes middle = {0x03, 0x00, 0x12, 0x22, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+  bytes.insert(bytes.end(), middle.begin(), middle.end());
+  bytes.insert(bytes.end(), 258, 0x00);
+  bytes.insert(bytes.end(), 256, 0x01);
+  bytes.insert(bytes.end(), noFooter.begin() + 16 + 32768, noFooter.end());
+  return bytes;
+}();
 const Bytes earlier = bytesOf("an earlier output, kept\r\n");
 const Bytes garbage = bytesOf("GARBAGE GARBAGE!");
 const Bytes rawDump(4096, 0x3C);
@@ -348,6 +366,10 @@ std::vector<BadInputCase> badInputCases() {
        .shown = "A.NES (40976 bytes)"},
       {.what = "v on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"v", "A.NES"},
        .shown = "HEADER CREATION COMPLETED", .changes = {file("A.hdr", Bytes(noFooter.begin(), noFooter.begin() + 16))}},
+      {.what = "c on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"c", "A.NES"},
+       .shown = "File is now converted", .changes = {file("A.FFE", noFooterFfe)}},
+      {.what = "f on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"f", "A.NES"},
+       .shown = "Conversion Completed...", .changes = {file("A.FAM", noFooterFam)}},
       {.what = "e left without a save on an image without a footer", .before = {file("A.NES", noFooter)},
        .command = {"e", "A.NES"}, .shown = "TYPE X TO EXIT"},
       {.what = "a failed s on an image without a footer",
