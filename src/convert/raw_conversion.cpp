@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/run_end.h"
 #include "shell/output_files.h"
 #include "shell/run_state.h"
 
@@ -29,6 +30,7 @@ void takeEveryOtherByte(int64_t dumpSize, int pairOffset, File& image) {
   seekFile(run.imageFile, 0);
   int64_t count = 0;
   while (count < dumpSize) {
+    checkForSignal();  // the run's end removes the unfinished image
     const int64_t block = std::min(dumpBlockSize, dumpSize - count);
     readExact(run.imageFile, dump.data(), static_cast<size_t>(block));
     takeEveryOther(dump.data(), static_cast<size_t>(block), pairOffset, taken.data());

@@ -203,6 +203,12 @@ void writeRomListing() {
   // on the way leaves the earlier one as it was.
   const SystemDate date = systemDate();
   checkOutputName(listingFileName);
+  // An earlier listing may be a link to one of the images: then each image
+  // is held against it once it is open. The name is looked up once, as the
+  // directory spells it, so that a folder of thousands of images is not
+  // searched again for every one of them.
+  const std::string listingName = resolveFileName(listingFileName);
+  const bool listingExists = fileNameExists(listingName);
 
   // 2. Every image of the current directory, in the order of the search,
   // opened for reading only: the listing changes no image.
@@ -214,7 +220,7 @@ void writeRomListing() {
     work = ListingEntry{};
     work.fileName = found.name;
     work.unlisted = whyNotListed(found.name);
-    if (run.imageFile.isOpen()) checkOutputName(listingFileName);
+    if (listingExists && run.imageFile.isOpen()) checkOutputName(listingName);
     if (work.unlisted.empty()) {
       const int64_t foundSize = fileSize(run.imageFile);
       readInesInfo();

@@ -25,9 +25,9 @@ class FileReplacement {
 
   // Starts the replacement of `name`, matched without regard to case as
   // every name is: an output that is a link is replaced where the link
-  // leads. 0, or the error number: 5 when the output is a directory or a
-  // read-only file (neither is ever replaced), or the error of creating the
-  // temporary.
+  // leads. 0, or the error number: 5 when the output is a read-only file or
+  // no regular file at all (a directory, a device, a pipe: none is ever
+  // replaced), or the error of creating the temporary.
   int tryBegin(std::string_view name);
   // The temporary, open for reading and writing, empty at the start. Reports
   // of its failures name the output.
@@ -56,6 +56,12 @@ class FileReplacement {
   std::string outputPath_;     // the entry that will be replaced
   std::string temporaryPath_;  // empty when no temporary exists
 };
+
+// True when `name` leads (by any link, in any case) to an entry that is
+// not a regular file: a directory, a device, a pipe or a socket. The writer
+// never replaces one: a plain file would take the place of a device node
+// such as the one a link to /dev/null leads to.
+bool isNoRegularFile(std::string_view name);
 
 // The outputs that make one whole (the files of a set): each is written to
 // disk first, and only when all of them are there are they renamed over

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -82,6 +83,12 @@ int syncDirectory(const std::string& directory) {
 }
 }  // namespace
 
+bool isNoRegularFile(std::string_view name) {
+  struct stat info {};
+  const std::string path = resolveFileName(name);
+  return !path.empty() && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 FileReplacement::~FileReplacement() { abandon(); }
 
 int FileReplacement::tryBegin(std::string_view name) {
@@ -91,20 +98,24 @@ int FileReplacement::tryBegin(std::string_view name) {
   if (name.empty()) return ioError::fileNotFound;
   outputPath_ = outputPathOf(name);
 
-  // An existing output must be a file this run may write: a directory, a
-  // file without write bits (read-only, whoever asks) or one the system
-  // would not open for writing is left alone, as a create would leave it.
+  // An existing output must be a file this run may write: no regular file
+  // (a directory, a device, a pipe), a file without write bits (read-only,
+  // whoever asks) or one the system would not open for writing is left
+  // alone.
   struct stat info {};
   if (stat(outputPath_.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || (info.st_mode & 0222) == 0) return ioError::accessDenied;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) return ioError::accessDenied;
     if (access(outputPath_.c_str(), W_OK) != 0) return ioError::accessDenied;
   }
 
   std::string directory = directoryOf(outputPath_);
   std::string base = outputPath_.substr(directory.size());
   // A hidden name, which no listing or wildcard picks up, short enough for
-  // any file system.
-  std::string pattern = directory + "." + base.substr(0, 200) + ".XXXXXX";
+  // any file system, and cut after a whole UTF-8 character: a file system
+  // that holds names as UTF-8 refuses a name cut inside one.
+  size_t kept = std::min<size_t>(base.size(), 200);
+  while (kept > 0 && kept < base.size() && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+  std::string pattern = directory + "." + base.substr(0, kept) + ".XXXXXX";
   int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor < 0) {
     int error = errno;
@@ -133,9 +144,11 @@ int FileReplacement::prepareCommit() {
   if (error == 0) {
     struct stat old {};
     if (stat(outputPath_.c_str(), &old) == 0) {
-      if (fchmod(file_.descriptor(), old.st_mode & 07777) != 0) error = errorNumberOfErrno(errno);
-      // Only root may give the file its old owner; for anyone else it is theirs already.
+      // Only root may give the file its old owner; for anyone else it is
+      // theirs already. The owner first: a change of owner clears the
+      // set-user and set-group bits that the mode then puts back.
       if (fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0) errno = 0;
+      if (fchmod(file_.descriptor(), old.st_mode & 07777) != 0) error = errorNumberOfErrno(errno);
     } else if (fchmod(file_.descriptor(), static_cast<mode_t>(createdFileMode())) != 0) {
       error = errorNumberOfErrno(errno);
     }

@@ -113,3 +113,6 @@ int tryDeleteFile(std::string_view name);
 // else the one entry of its directory equal to it ignoring ASCII case, else
 // `name` unchanged.
 std::string resolveFileName(std::string_view name);
+// True when an entry of that name is there, matched without regard to case
+// (a link counts, wherever it leads).
+bool fileNameExists(std::string_view name);

@@ -85,6 +85,12 @@ std::string resolveFileName(std::string_view name) {
   return directory + matches.front();
 }
 
+bool fileNameExists(std::string_view name) {
+  struct stat info {};
+  const std::string path = resolveFileName(name);
+  return !path.empty() && lstat(path.c_str(), &info) == 0;
+}
+
 void forgetWhatFilesHold() { ++fileGeneration; }
 
 File::File(File&& other) noexcept { *this = std::move(other); }

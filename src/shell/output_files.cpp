@@ -38,6 +38,13 @@ void checkOutputName(const std::string& name, std::initializer_list<const File*>
   refuseIfSame(run.imageFile);
   refuseIfSame(run.configDataFile);
   for (const File* input : otherInputs) refuseIfSame(*input);
+  // A device, a pipe or a directory of that name is never replaced by a file.
+  if (isNoRegularFile(name)) {
+    const std::string before = "File (", after = ") is not a regular file; nothing written.";
+    const size_t fixed = before.size() + after.size();
+    const size_t room = roomOnRow();
+    refuseWith({{before, false}, {shownName(name, room > fixed ? room - fixed : 0), true}, {after, false}});
+  }
 }
 
 void beginOutput(FileReplacement& output, const std::string& name,

@@ -2,7 +2,8 @@
 // before anything is written an output is refused when its name is longer
 // than a name may be, or when it leads to a file the run reads (the image,
 // the data file, or another input of the operation): replacing that file
-// would destroy what the operation is still reading.
+// would destroy what the operation is still reading. An output that leads
+// to a device, a pipe or a directory is refused too: no file takes its place.
 #pragma once
 
 #include <initializer_list>
@@ -18,8 +19,10 @@ inline constexpr const char* nameTooLongText = "File names longer than 255 chara
 [[noreturn]] void refuseLongName();
 
 // Refuses `name` as an output, with a red line at the cursor and quitProgram,
-// when it is too long or leads (by any link, in any case) to the image, the
-// data file or one of `otherInputs`; returns when it may be written.
+// when it is too long, leads (by any link, in any case) to the image, the
+// data file or one of `otherInputs`, or leads to something that is not a
+// regular file (a device, a pipe, a directory); returns when it may be
+// written.
 void checkOutputName(const std::string& name, std::initializer_list<const File*> otherInputs = {});
 
 // checkOutputName, then the replacement of `name` begun; a failure to begin

@@ -54,6 +54,11 @@ TEST_F(FileReplacementTest, NewAndReplacedFilesAreWholeAndNothingElseStays) {
   EXPECT_EQ(scratch_.readText("game.ffe"), "new");
   EXPECT_EQ(modeOf("game.ffe"), 0640);
   EXPECT_EQ(scratch_.names(), (std::vector<std::string>{"NEW.BIN", "game.ffe"}));
+
+  // The set-group bit too, which giving the file its owner would clear.
+  ASSERT_EQ(chmod("game.ffe", 02755), 0);
+  EXPECT_EQ(replaceWith("game.ffe", "newer"), 0);
+  EXPECT_EQ(modeOf("game.ffe"), 02755);
   umask(mask);
 }
 
@@ -68,6 +73,20 @@ TEST_F(FileReplacementTest, TheOutputIsUntouchedUntilTheCommit) {
   }
   EXPECT_EQ(scratch_.readText("OUT.BIN"), "old");
   EXPECT_EQ(scratch_.names(), std::vector<std::string>{"OUT.BIN"});
+}
+
+TEST_F(FileReplacementTest, ATemporaryOfALongNameIsCutAfterAWholeCharacter) {
+  // 199 letters, then "é" in bytes 199 and 200: a cut at 200 bytes would
+  // keep half of it.
+  const std::string name = std::string(199, 'a') + "\xC3\xA9" + std::string(40, 'b') + ".NES";
+  FileReplacement output;
+  ASSERT_EQ(output.tryBegin(name), 0);
+  std::vector<std::string> names = scratch_.names();
+  ASSERT_EQ(names.size(), 1u);
+  const std::string& temporary = names.front();
+  EXPECT_EQ(temporary.substr(0, 201), "." + std::string(199, 'a') + ".");
+  output.abandon();
+  EXPECT_TRUE(scratch_.names().empty());
 }
 
 TEST_F(FileReplacementTest, ARunThatEndsBeforeTheCommitLeavesTheOldOutput) {

@@ -2,11 +2,17 @@
 // n-th open, read, write or seek of the run, n = 1, 2, ... up to the number
 // of such steps a clean run makes). Each failed run must end with the
 // runtime error report of that step ("Runtime error N: cannot <verb> ..."
-// and exit code N) or with a message of the operation's own check, and must
-// leave every input file either as it was or holding only changes the clean
-// run also makes (a write cut short keeps what was already written).
+// and exit code N) or with a message of the operation's own check. An image
+// that an operation writes in place (e, o) may hold only changes the clean
+// run also makes (a write cut short keeps what was already written); every
+// other input is as it was or as the clean run left it, whole. An output is
+// either missing or the clean run's output, whole, and no other file (no
+// temporary) is left; where the editor takes over a conversion's new image,
+// the editor's in-place save may have stopped inside its header, and where
+// the operation's own check left something out, the output is another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -168,6 +174,25 @@ Files readInputs(const Scratch& scratch, const Files& inputs) {
   return out;
 }
 
+// Every other file the run left: its outputs, and anything left beside them.
+Files readOutputs(const Scratch& scratch, const Files& inputs) {
+  Files out;
+  for (const std::string& name : scratch.names())
+    if (name != dataFile::name && !inputs.count(name)) out[name] = scratch.read(name);
+  return out;
+}
+
+// The operations that write their image in place, not through the writer.
+bool writesTheImageInPlace(const FaultCase& c) {
+  return !c.arguments.empty() && (c.arguments[0] == "e" || c.arguments[0] == "o");
+}
+
+// True when `faulted` is `clean` apart from the 16 header bytes.
+bool sameApartFromHeader(const std::vector<uint8_t>& faulted, const std::vector<uint8_t>& clean) {
+  return faulted.size() == clean.size() && faulted.size() >= 16 &&
+         std::equal(faulted.begin() + 16, faulted.end(), clean.begin() + 16);
+}
+
 // True when every byte of `faulted` is the byte of the original or of the
 // clean run's result at its place, and its length lies between theirs.
 bool holdsOnlyCleanRunChanges(const std::vector<uint8_t>& faulted, const std::vector<uint8_t>& original,
@@ -193,6 +218,7 @@ bool screenShows(const RunResult& result, const std::vector<std::string>& texts)
 struct Outcome {
   RunResult result;
   Files files;
+  Files outputs;
   bool leftOut = false;
 };
 
@@ -204,8 +230,9 @@ Outcome runCase(const FaultCase& c, const std::vector<std::string>& arguments, F
   // The emulator search walks an empty drive.
   options.environment["QUORVEX_DRIVE_C"] = scratch.path("empty-drive").string();
   options.timeoutSeconds = 20;
-  Outcome outcome{scratch.run(arguments, c.keys, options), {}};
+  Outcome outcome{scratch.run(arguments, c.keys, options), {}, {}};
   outcome.files = readInputs(scratch, c.inputs);
+  outcome.outputs = readOutputs(scratch, c.inputs);
   outcome.leftOut = c.leftOut && c.leftOut(scratch);
   return outcome;
 }
@@ -254,8 +281,25 @@ TEST(OperationFaults, EveryFileStepOfEveryOperationFailsCleanly) {
             << "exit " << r.exitCode << ", stderr: " << r.errorText << "\n"
             << testing::PrintToString(r.lines());
 
-        for (const auto& [name, bytes] : faulted.files)
-          EXPECT_TRUE(holdsOnlyCleanRunChanges(bytes, original[name], clean.files[name])) << name;
+        for (const auto& [name, bytes] : faulted.files) {
+          if (writesTheImageInPlace(c) || name == dataFile::name) {
+            EXPECT_TRUE(holdsOnlyCleanRunChanges(bytes, original[name], clean.files[name])) << name;
+          } else {
+            EXPECT_TRUE(bytes == original[name] || bytes == clean.files[name]) << name << ": not whole";
+          }
+        }
+        for (const auto& [name, bytes] : faulted.outputs) {
+          auto cleanOutput = clean.outputs.find(name);
+          if (cleanOutput == clean.outputs.end()) {
+            ADD_FAILURE() << name << ": a file the clean run does not leave";
+            continue;
+          }
+          // What an operation's own check left out (a member of a set, an
+          // image's line) makes another output, whole all the same.
+          if (faulted.leftOut) continue;
+          const bool editedAfter = !c.keys.empty() && sameApartFromHeader(bytes, cleanOutput->second);
+          EXPECT_TRUE(bytes == cleanOutput->second || editedAfter) << name << ": an output that is not whole";
+        }
       }
     }
   }

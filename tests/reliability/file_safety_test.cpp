@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,8 @@ struct Entry {
   std::string symlinkTo = {};   // a symbolic link to this name
   std::string hardLinkTo = {};  // another name of the same file
   bool readOnly = false;
+  bool pipe = false;        // a named pipe, no file
+  bool nullDevice = false;  // a device node like /dev/null, no file
 };
 
 Entry file(const std::string& name, const Bytes& bytes) { return {.name = name, .bytes = bytes}; }
@@ -137,10 +140,21 @@ Entry link(const std::string& name, const std::string& to, const Bytes& bytes) {
 Entry hardLink(const std::string& name, const std::string& to, const Bytes& bytes) {
   return {.name = name, .bytes = bytes, .hardLinkTo = to};
 }
+Entry pipe(const std::string& name) { return {.name = name, .pipe = true}; }
+Entry nullDevice(const std::string& name) { return {.name = name, .nullDevice = true}; }
 
-void make(const fs::path& directory, const std::vector<Entry>& entries) {
+// False when an entry cannot be made here (a device node needs root).
+bool make(const fs::path& directory, const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     if (!e.symlinkTo.empty() || !e.hardLinkTo.empty()) continue;
+    if (e.pipe) {
+      if (mkfifo((directory / e.name).c_str(), 0644) != 0) std::abort();
+      continue;
+    }
+    if (e.nullDevice) {
+      if (mknod((directory / e.name).c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) return false;
+      continue;
+    }
     fs::create_directories((directory / e.name).parent_path());
     int descriptor = ::open((directory / e.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (descriptor < 0 || ::write(descriptor, e.bytes.data(), e.bytes.size()) != static_cast<ssize_t>(e.bytes.size()))
@@ -152,6 +166,7 @@ void make(const fs::path& directory, const std::vector<Entry>& entries) {
     if (!e.symlinkTo.empty()) fs::create_symlink(e.symlinkTo, directory / e.name);
     if (!e.hardLinkTo.empty()) fs::create_hard_link(directory / e.hardLinkTo, directory / e.name);
   }
+  return true;
 }
 
 Bytes contentOf(const fs::path& path) {
@@ -191,6 +206,19 @@ void expectOnDisk(const fs::path& directory, const std::vector<Entry>& expected)
   EXPECT_EQ(everyName(directory), names) << "the files on disk, and nothing beside them";
   for (const Entry& e : expected) {
     const fs::path path = directory / e.name;
+    // A pipe or a device has no content to compare (and a pipe's read would
+    // wait for a writer): it must still be one, and a link to one a link.
+    if (e.pipe || e.nullDevice) {
+      EXPECT_TRUE(e.pipe ? fs::is_fifo(path) : fs::is_character_file(path)) << e.name << ": replaced by a file";
+      continue;
+    }
+    if (fs::is_fifo(path) || fs::is_character_file(path)) {
+      EXPECT_FALSE(e.symlinkTo.empty()) << e.name << ": a pipe or device where a file should be";
+      if (fs::is_symlink(path)) {
+        EXPECT_EQ(fs::read_symlink(path).string(), e.symlinkTo) << e.name;
+      }
+      continue;
+    }
     const Bytes found = contentOf(path);
     EXPECT_EQ(found.size(), e.bytes.size()) << e.name;
     EXPECT_TRUE(found == e.bytes) << e.name << ": content differs";
@@ -224,6 +252,24 @@ const Bytes unsupported = makeInesImage({.prgBanks = 2, .chrBanks = 0, .title = 
 const Bytes shortImage = [] {
   Bytes bytes = makeInesImage({.prgBanks = 1, .chrBanks = 1, .title = "SHORT"});
   bytes[4] = 2;
+  return bytes;
+}();
+// What c and f make of `noFooter` (2 PRG banks, 1 CHR bank): the FFE image
+// holds all of its data, the FAM image is the layout of 32K PRG with 8K CHR.
+const Bytes noFooterFfe = [] {
+  Bytes bytes(512, 0);
+  bytes.insert(bytes.end(), noFooter.begin() + 16, noFooter.end());
+  return bytes;
+}();
+const Bytes noFooterFam = [] {
+  Bytes bytes = {0x02, 0x00, 0x0D, 0x81, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF};
+  bytes.resize(32 + 237, 0);
+  bytes.insert(bytes.end(), noFooter.begin() + 16, noFooter.begin() + 16 + 32768);
+  const Bytes middle = {0x03, 0x00, 0x12, 0x22, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+  bytes.insert(bytes.end(), middle.begin(), middle.end());
+  bytes.insert(bytes.end(), 258, 0x00);
+  bytes.insert(bytes.end(), 256, 0x01);
+  bytes.insert(bytes.end(), noFooter.begin() + 16 + 32768, noFooter.end());
   return bytes;
 }();
 const Bytes earlier = bytesOf("an earlier output, kept\r\n");
@@ -277,6 +323,19 @@ std::vector<BadInputCase> badInputCases() {
        .command = {"c", "G.FFE"}, .shown = refusal("G.NES", "G.FFE")},
       {.what = "p, the target a hard link to the patch", .before = {file("P.IPS", patch), hardLink("T.NES", "P.IPS", patch)},
        .command = {"p", "T.NES", "P.IPS"}, .shown = refusal("T.NES", "P.IPS")},
+      // An output that is a device or a pipe, or leads to one: no file takes
+      // its place (a link to /dev/null stays one).
+      {.what = "v, A.hdr a link to a device node",
+       .before = {file("A.NES", image), nullDevice("NULL"), link("A.hdr", "NULL", {})}, .command = {"v", "A.NES"},
+       .shown = "File (A.hdr) is not a regular file; nothing written."},
+      {.what = "c, A.FFE a named pipe", .before = {file("A.NES", image), pipe("A.FFE")}, .command = {"c", "A.NES"},
+       .shown = "File (A.FFE) is not a regular file; nothing written."},
+      {.what = "l, nesfiles.lst a link to a named pipe",
+       .before = {file("A.NES", image), pipe("PIPE"), link("nesfiles.lst", "PIPE", {})}, .command = {"l"},
+       .shown = "File (nesfiles.lst) is not a regular file; nothing written."},
+      {.what = "l, NESFILES.LST a link to A.NES",
+       .before = {file("A.NES", image), link("NESFILES.LST", "A.NES", image)}, .command = {"l"},
+       .shown = refusal("NESFILES.LST", "A.NES")},
       {.what = "l, nesfiles.lst a link to A.NES",
        .before = {file("A.NES", image), link("nesfiles.lst", "A.NES", image)}, .command = {"l"},
        .shown = refusal("nesfiles.lst", "A.NES")},
@@ -307,6 +366,10 @@ std::vector<BadInputCase> badInputCases() {
        .shown = "A.NES (40976 bytes)"},
       {.what = "v on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"v", "A.NES"},
        .shown = "HEADER CREATION COMPLETED", .changes = {file("A.hdr", Bytes(noFooter.begin(), noFooter.begin() + 16))}},
+      {.what = "c on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"c", "A.NES"},
+       .shown = "File is now converted", .changes = {file("A.FFE", noFooterFfe)}},
+      {.what = "f on an image without a footer", .before = {file("A.NES", noFooter)}, .command = {"f", "A.NES"},
+       .shown = "Conversion Completed...", .changes = {file("A.FAM", noFooterFam)}},
       {.what = "e left without a save on an image without a footer", .before = {file("A.NES", noFooter)},
        .command = {"e", "A.NES"}, .shown = "TYPE X TO EXIT"},
       {.what = "a failed s on an image without a footer",
@@ -374,7 +437,10 @@ TEST(FileSafety, BadInputTable) {
       mounted = true;
     }
     before.push_back(file(dataFile::name, freshDataFileBytes()));
-    make(scratch.directory(), before);
+    if (!make(scratch.directory(), before)) {
+      std::cout << "[  SKIPPED ] " << c.what << ": a device node cannot be made here\n";
+      continue;
+    }
     if (mounted) before.push_back(fillUp(scratch.directory()));
 
     ProgramRun run = runProgram(scratch.directory(), c.command, c.closed);
