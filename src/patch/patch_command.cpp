@@ -41,16 +41,20 @@ void writeRedLine(std::string_view text) {
 
 // Whether the file has taken the result yet, for the line that a signal
 // ending the run leaves on the screen. Until the result replaces the file,
-// an end by a signal leaves the file as it was (its temporary is removed).
+// an end by a signal leaves the file as it was (its temporary is removed);
+// once it has (or its write in place has begun), the signal waits for the
+// result and the line says that the file is patched.
 bool patchUnderWay = false;
 bool filePatched = false;
 
 void tellInterruption(int exitCode) {
   if (!patchUnderWay || exitCode <= 128) return;
   patchUnderWay = false;
-  if (filePatched) return;
   moveCursor(1, 6);
-  writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
+  if (filePatched)
+    writeLine("Interrupted: " + run.imageFileName + " is patched");
+  else
+    writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
 }
 
 // A refusal: the file is not touched and the run ends as an orderly one.
@@ -113,6 +117,8 @@ struct ResultWriter {
 
 [[noreturn]] void resultNotWritten(ResultWriter& writer, int error, const char* verb = "write") {
   const std::string& name = run.imageFileName;
+  // The line below says what became of the file; a signal now only ends the run.
+  patchUnderWay = false;
   moveCursor(1, 6);
   if (writer.inPlace) {
     writeRedLine(name + " could not be written in place: it may be damaged");
@@ -129,14 +135,17 @@ void startResult(ResultWriter& writer, File& target, uint64_t size) {
   if (error == 0) return;
   if (!replacementRefusedByDirectory(name)) runtimeError(error, "cannot create " + name);
   writer.inPlace = true;
+  // The last moment at which a signal leaves the file as it was: a
+  // reservation that grows the file changes its length, so from here on the
+  // result is written whole before the signal ends the run.
+  checkForSignal();
   error = tryReserveFileSize(target, static_cast<int64_t>(size));
   if (error != 0) {
+    patchUnderWay = false;
     moveCursor(1, 6);
     writeRedLine("No room to write " + name + " in place: it is unchanged");
     runtimeError(error, "cannot write " + name);
   }
-  // The last moment at which a signal leaves the file as it was.
-  checkForSignal();
 }
 
 // The result's bytes at `offset`: the temporary is written in order, the
@@ -236,7 +245,9 @@ void copyStretch(ResultWriter& writer, File& target, int64_t from, int64_t to, i
     writer.replacement.abandon();
 
   std::vector<std::string> notes;
-  if (ending.ignoredBytes > 0)
+  if (ending.ignoredBytes == 1)
+    notes.push_back("1 byte after the end marker was ignored");
+  else if (ending.ignoredBytes > 1)
     notes.push_back(std::to_string(ending.ignoredBytes) + " bytes after the end marker were ignored");
   finishPatch(target, pass + 1, writer.inPlace && changed, notes);
 }

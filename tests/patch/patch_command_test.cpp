@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -459,6 +460,53 @@ TEST(PatchCommand, InPlaceWriteOnAFullDiskIsRefusedBeforeAnyByteIsWritten) {
   EXPECT_EQ(result.errorText, "Runtime error 101: cannot write small/GAME.NES\n");
   EXPECT_EQ(result.lines()[5], "No room to write small/GAME.NES in place: it is unchanged");
   expectKept(scratch, "small/GAME.NES", kept);
+}
+
+// A signal at any moment of a patch written in place: while the result is
+// built, while the file's size is reserved (which grows it), while it is
+// written. Whatever the moment, the file is either as it was or wholly
+// patched, and the line on the screen says which.
+TEST(PatchCommand, SignalAroundAnInPlaceWriteLeavesTheFileAsTheScreenSays) {
+  const Bytes source = rom(4096, 9);
+  // The source, then the source repeated to 16 MiB: a patch of a few bytes
+  // whose result takes a while to build, check and write.
+  Bytes target(16 << 20);
+  for (size_t k = 0; k < target.size(); ++k) target[k] = source[k % source.size()];
+  const Bytes patch = bpsPatchOf(source, target,
+                                 {{sourceRead, source.size()}, {targetCopy, target.size() - source.size(), 0}});
+  for (int delayMs : {0, 2, 4, 7, 10, 14, 19, 25, 32, 40, 60}) {
+    SCOPED_TRACE("signal after " + std::to_string(delayMs) + " ms");
+    Scratch scratch;
+    fs::create_directory(scratch.path("locked"));
+    scratch.write("locked/GAME.NES", source);
+    scratch.write("FIX.BPS", patch);
+    lockDirectory(scratch, scratch.path("locked"));
+    RunOptions signalled;
+    signalled.inChild = [delayMs] {
+      startTerminal();
+      runAsNobodyWhenRoot();
+      std::thread([delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(getpid(), SIGTERM);
+      }).detach();
+    };
+    RunResult result = scratch.run({"p", "locked/GAME.NES", "FIX.BPS"}, "", signalled);
+    if (result.exitCode == 252) GTEST_SKIP() << "cannot give up root in the child";
+    const Bytes now = scratch.read("locked/GAME.NES");
+    const std::string row6 = result.lines()[5];
+    if (result.exitCode == 1) {
+      EXPECT_EQ(row6, "PATCH Completed.....");
+      EXPECT_TRUE(now == target) << "a completed run leaves the result";
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM);
+    if (row6 == "Interrupted: locked/GAME.NES is unchanged")
+      EXPECT_TRUE(now == source) << "the file is said unchanged and holds " << now.size() << " bytes";
+    else if (row6 == "Interrupted: locked/GAME.NES is patched")
+      EXPECT_TRUE(now == target) << "the file is said patched and holds " << now.size() << " bytes";
+    else
+      ADD_FAILURE() << "row 6: " << row6;
+  }
 }
 
 // With no patch named, a terminal on standard input gets the usage lines;
