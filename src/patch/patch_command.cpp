@@ -39,6 +39,18 @@ void writeRedLine(std::string_view text) {
   setTextColor(startupColor);
 }
 
+// A line that names the file: the name as the system spells it, cut for the
+// display so that the line stays on its row.
+void writeNamedLine(std::string_view before, std::string_view after, int color = startupColor) {
+  const std::string shown = shownNameOnRow(run.imageFileName, before.size() + after.size());
+  setTextColor(color);
+  writeText(before);
+  writeFileName(shown);
+  writeText(after);
+  endLine();
+  setTextColor(startupColor);
+}
+
 // Whether the file has taken the result yet, for the line that a signal
 // ending the run leaves on the screen. Until the result replaces the file,
 // an end by a signal leaves the file as it was (its temporary is removed);
@@ -52,14 +64,20 @@ void tellInterruption(int exitCode) {
   patchUnderWay = false;
   moveCursor(1, 6);
   if (filePatched)
-    writeLine("Interrupted: " + run.imageFileName + " is patched");
+    writeNamedLine("Interrupted: ", " is patched");
   else
-    writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
+    writeNamedLine("Interrupted: ", " is unchanged", red);
 }
 
 // A refusal: the file is not touched and the run ends as an orderly one.
 [[noreturn]] void refuse(std::string_view text) {
   writeRedLine(text);
+  endRun(1);
+}
+
+// The same, in a line that names the file.
+[[noreturn]] void refuseNamed(std::string_view before, std::string_view after) {
+  writeNamedLine(before, after, red);
   endRun(1);
 }
 
@@ -121,10 +139,10 @@ struct ResultWriter {
   patchUnderWay = false;
   moveCursor(1, 6);
   if (writer.inPlace) {
-    writeRedLine(name + " could not be written in place: it may be damaged");
+    writeNamedLine("", " could not be written in place: it may be damaged", red);
   } else {
     writer.replacement.abandon();
-    writeRedLine(name + " could not be written: it is unchanged");
+    writeNamedLine("", " could not be written: it is unchanged", red);
   }
   runtimeError(error, std::string("cannot ") + verb + " " + name);
 }
@@ -143,7 +161,7 @@ void startResult(ResultWriter& writer, File& target, uint64_t size) {
   if (error != 0) {
     patchUnderWay = false;
     moveCursor(1, 6);
-    writeRedLine("No room to write " + name + " in place: it is unchanged");
+    writeNamedLine("No room to write ", " in place: it is unchanged", red);
     runtimeError(error, "cannot write " + name);
   }
 }
@@ -171,7 +189,7 @@ void finishResult(ResultWriter& writer, File& target, uint64_t size) {
   endLine();
   writeLine("PATCH Completed.....");
   for (const std::string& note : notes) writeLine(note);
-  if (inPlace) writeLine("The directory takes no new file: " + run.imageFileName + " was written in place");
+  if (inPlace) writeNamedLine("The directory takes no new file: ", " was written in place");
   endRun(1);
 }
 
@@ -277,8 +295,7 @@ enum class Format { bps, ups };
   writeLine("Patching File............");
   // The file and the result are held in memory, up to the same limit.
   if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
-    refuse(run.imageFileName + " is too large for this patch: more than " + std::to_string(largestPatchTarget) +
-           " bytes");
+    refuseNamed("", " is too large for this patch: more than " + std::to_string(largestPatchTarget) + " bytes");
   // The file is read where the system holds it, not copied.
   FileView file;
   if (int error = tryViewWholeFile(target, file)) runtimeError(error, "cannot read " + run.imageFileName);
@@ -302,7 +319,7 @@ enum class Format { bps, ups };
   if (!file.complete()) runtimeError(ioError::readFault, "cannot read " + run.imageFileName);
   if (!problem.empty()) {
     writeRedLine(problem);
-    refuse(run.imageFileName + " is unchanged");
+    refuseNamed("", " is unchanged");
   }
 
   // Different CRC32s are different bytes; equal ones are compared to be sure.
@@ -344,7 +361,7 @@ void applyPatch() {
     endRun(1);
   }
   // A device or a pipe has no content that a result could replace.
-  if (!isRegularFile(target)) refuse(run.imageFileName + " is not a regular file: it is unchanged");
+  if (!isRegularFile(target)) refuseNamed("", " is not a regular file: it is unchanged");
   File patchFile;
   if (run.patchFileName.empty()) {
     // Nobody types a patch at a terminal: no patch was named.

@@ -306,17 +306,31 @@ TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
 }
 
 // A device or a pipe named as the file has no content a result could
-// replace: it is refused, and stays what it was.
+// replace: it is refused, and stays what it was. The line names the file as
+// the system spells it (code page 437 has the accented letter), and a long
+// name is cut so that the line stays on its row.
 TEST(PatchCommand, TargetThatIsNoRegularFileIsRefused) {
-  Scratch scratch;
-  scratch.write("FIX.IPS", ipsPatchOf(Bytes(4, 1), Bytes(4, 2)));
-  ASSERT_EQ(mkfifo(scratch.path("PIPE.NES").c_str(), 0600), 0);
-  RunResult result = scratch.run({"p", "PIPE.NES", "FIX.IPS"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.lines()[0], "PIPE.NES is not a regular file: it is unchanged");
-  EXPECT_EQ(result.foregroundAt(1, 1), 4);
-  EXPECT_TRUE(fs::is_fifo(scratch.path("PIPE.NES")));
-  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", "PIPE.NES", "Quorvex.dat"}));
+  const std::string longName = std::string(150, 'L') + ".NES";
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"PIPE.NES", "PIPE.NES is not a regular file: it is unchanged"},
+      {"M\xC3\xA1rio.NES", "M\xA0rio.NES is not a regular file: it is unchanged"},
+      {longName, std::string(19, 'L') + "..." + std::string(14, 'L') + ".NES is not a regular file: it is unchanged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Scratch scratch;
+    scratch.write("FIX.IPS", ipsPatchOf(Bytes(4, 1), Bytes(4, 2)));
+    ASSERT_EQ(mkfifo(scratch.path(c.name).c_str(), 0600), 0);
+    RunResult result = scratch.run({"p", c.name, "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.lines()[0], c.shown);
+    EXPECT_EQ(result.foregroundAt(1, 1), 4);
+    EXPECT_TRUE(fs::is_fifo(scratch.path(c.name)));
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", c.name, "Quorvex.dat"}));
+  }
 }
 
 // A signal that ends the run before the result has replaced the file: the
