@@ -301,9 +301,10 @@ enum class Format { bps, ups };
   if (int error = tryViewWholeFile(target, file)) runtimeError(error, "cannot read " + run.imageFileName);
   const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
   if (!match.found) {
+    // Two lines, so that sizes of any length stay on their rows.
     writeRedLine("This is not the file the patch was made for: it is unchanged");
-    refuse("Expected CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) +
-           " bytes; found CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
+    writeRedLine("Expected: CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) + " bytes");
+    refuse("Found:    CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
   }
   if (match.form != SourceForm::asItIs) writeLine(formLine(match.form));
 

@@ -222,12 +222,23 @@ TEST(PatchCommand, WrongFileIsRefusedWithBothCrcsAndLeftAsItWas) {
     EXPECT_EQ(lines[0], "Valid Patch File");
     EXPECT_EQ(lines[1], "Patching File............");
     EXPECT_EQ(lines[2], "This is not the file the patch was made for: it is unchanged");
-    EXPECT_EQ(lines[3], "Expected CRC32 " + crcText(crcOf(body)) + ", 4096 bytes; found CRC32 " +
-                            crcText(crcOf(other)) + ", 4000 bytes");
-    EXPECT_EQ(lines[4], "");
-    EXPECT_EQ(result.foregroundAt(1, 3), 4);
+    EXPECT_EQ(lines[3], "Expected: CRC32 " + crcText(crcOf(body)) + ", 4096 bytes");
+    EXPECT_EQ(lines[4], "Found:    CRC32 " + crcText(crcOf(other)) + ", 4000 bytes");
+    EXPECT_EQ(lines[5], "");
+    for (int row : {3, 4, 5}) EXPECT_EQ(result.foregroundAt(1, row), 4) << row;
     expectKept(scratch, "GAME.NES", kept);
   }
+
+  // A source of 2^63 bytes stated: the sizes stay on their own rows.
+  Scratch scratch;
+  scratch.write("GAME.NES", other);
+  const Bytes abc = {'a', 'b', 'c'};
+  scratch.write("FIX.BPS", bpsPatch(uint64_t{1} << 63, 3, "", bpsBody({{targetRead, 3, 0, abc}}), 5, crcOf(abc)));
+  std::vector<std::string> lines = scratch.run({"p", "GAME.NES", "FIX.BPS"}).lines();
+  EXPECT_EQ(lines[3], "Expected: CRC32 00000005, 9223372036854775808 bytes");
+  EXPECT_EQ(lines[4], "Found:    CRC32 " + crcText(crcOf(other)) + ", 4000 bytes");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(scratch.read("GAME.NES"), other);
 }
 
 TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
