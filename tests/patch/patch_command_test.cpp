@@ -525,7 +525,11 @@ TEST(PatchCommand, SignalAroundAnInPlaceWriteLeavesTheFileAsTheScreenSays) {
       continue;
     }
     EXPECT_EQ(result.exitCode, 128 + SIGTERM);
-    if (row6 == "Interrupted: locked/GAME.NES is unchanged")
+    // A signal before the patcher began ends the run with nothing to say.
+    if (row6.empty())
+      EXPECT_TRUE(now == source && result.lines()[0].empty()) << "the run ended silently on a file of " << now.size()
+                                                              << " bytes";
+    else if (row6 == "Interrupted: locked/GAME.NES is unchanged")
       EXPECT_TRUE(now == source) << "the file is said unchanged and holds " << now.size() << " bytes";
     else if (row6 == "Interrupted: locked/GAME.NES is patched")
       EXPECT_TRUE(now == target) << "the file is said patched and holds " << now.size() << " bytes";
