@@ -39,23 +39,45 @@ void writeRedLine(std::string_view text) {
   setTextColor(startupColor);
 }
 
+// A line that names the file: the name as the system spells it, cut for the
+// display so that the line stays on its row.
+void writeNamedLine(std::string_view before, std::string_view after, int color = startupColor) {
+  const std::string shown = shownNameOnRow(run.imageFileName, before.size() + after.size());
+  setTextColor(color);
+  writeText(before);
+  writeFileName(shown);
+  writeText(after);
+  endLine();
+  setTextColor(startupColor);
+}
+
 // Whether the file has taken the result yet, for the line that a signal
 // ending the run leaves on the screen. Until the result replaces the file,
-// an end by a signal leaves the file as it was (its temporary is removed).
+// an end by a signal leaves the file as it was (its temporary is removed);
+// once it has (or its write in place has begun), the signal waits for the
+// result and the line says that the file is patched.
 bool patchUnderWay = false;
 bool filePatched = false;
 
 void tellInterruption(int exitCode) {
   if (!patchUnderWay || exitCode <= 128) return;
   patchUnderWay = false;
-  if (filePatched) return;
   moveCursor(1, 6);
-  writeRedLine("Interrupted: " + run.imageFileName + " is unchanged");
+  if (filePatched)
+    writeNamedLine("Interrupted: ", " is patched");
+  else
+    writeNamedLine("Interrupted: ", " is unchanged", red);
 }
 
 // A refusal: the file is not touched and the run ends as an orderly one.
 [[noreturn]] void refuse(std::string_view text) {
   writeRedLine(text);
+  endRun(1);
+}
+
+// The same, in a line that names the file.
+[[noreturn]] void refuseNamed(std::string_view before, std::string_view after) {
+  writeNamedLine(before, after, red);
   endRun(1);
 }
 
@@ -113,12 +135,14 @@ struct ResultWriter {
 
 [[noreturn]] void resultNotWritten(ResultWriter& writer, int error, const char* verb = "write") {
   const std::string& name = run.imageFileName;
+  // The line below says what became of the file; a signal now only ends the run.
+  patchUnderWay = false;
   moveCursor(1, 6);
   if (writer.inPlace) {
-    writeRedLine(name + " could not be written in place: it may be damaged");
+    writeNamedLine("", " could not be written in place: it may be damaged", red);
   } else {
     writer.replacement.abandon();
-    writeRedLine(name + " could not be written: it is unchanged");
+    writeNamedLine("", " could not be written: it is unchanged", red);
   }
   runtimeError(error, std::string("cannot ") + verb + " " + name);
 }
@@ -129,14 +153,17 @@ void startResult(ResultWriter& writer, File& target, uint64_t size) {
   if (error == 0) return;
   if (!replacementRefusedByDirectory(name)) runtimeError(error, "cannot create " + name);
   writer.inPlace = true;
+  // The last moment at which a signal leaves the file as it was: a
+  // reservation that grows the file changes its length, so from here on the
+  // result is written whole before the signal ends the run.
+  checkForSignal();
   error = tryReserveFileSize(target, static_cast<int64_t>(size));
   if (error != 0) {
+    patchUnderWay = false;
     moveCursor(1, 6);
-    writeRedLine("No room to write " + name + " in place: it is unchanged");
+    writeNamedLine("No room to write ", " in place: it is unchanged", red);
     runtimeError(error, "cannot write " + name);
   }
-  // The last moment at which a signal leaves the file as it was.
-  checkForSignal();
 }
 
 // The result's bytes at `offset`: the temporary is written in order, the
@@ -162,7 +189,7 @@ void finishResult(ResultWriter& writer, File& target, uint64_t size) {
   endLine();
   writeLine("PATCH Completed.....");
   for (const std::string& note : notes) writeLine(note);
-  if (inPlace) writeLine("The directory takes no new file: " + run.imageFileName + " was written in place");
+  if (inPlace) writeNamedLine("The directory takes no new file: ", " was written in place");
   endRun(1);
 }
 
@@ -236,7 +263,9 @@ void copyStretch(ResultWriter& writer, File& target, int64_t from, int64_t to, i
     writer.replacement.abandon();
 
   std::vector<std::string> notes;
-  if (ending.ignoredBytes > 0)
+  if (ending.ignoredBytes == 1)
+    notes.push_back("1 byte after the end marker was ignored");
+  else if (ending.ignoredBytes > 1)
     notes.push_back(std::to_string(ending.ignoredBytes) + " bytes after the end marker were ignored");
   finishPatch(target, pass + 1, writer.inPlace && changed, notes);
 }
@@ -266,16 +295,16 @@ enum class Format { bps, ups };
   writeLine("Patching File............");
   // The file and the result are held in memory, up to the same limit.
   if (static_cast<uint64_t>(fileSize(target)) > largestPatchTarget)
-    refuse(run.imageFileName + " is too large for this patch: more than " + std::to_string(largestPatchTarget) +
-           " bytes");
+    refuseNamed("", " is too large for this patch: more than " + std::to_string(largestPatchTarget) + " bytes");
   // The file is read where the system holds it, not copied.
   FileView file;
   if (int error = tryViewWholeFile(target, file)) runtimeError(error, "cannot read " + run.imageFileName);
   const SourceMatch match = matchSource(file.span(), checked.sourceSize, checked.sourceCrc);
   if (!match.found) {
+    // Two lines, so that sizes of any length stay on their rows.
     writeRedLine("This is not the file the patch was made for: it is unchanged");
-    refuse("Expected CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) +
-           " bytes; found CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
+    writeRedLine("Expected: CRC32 " + crcText(checked.sourceCrc) + ", " + std::to_string(checked.sourceSize) + " bytes");
+    refuse("Found:    CRC32 " + crcText(match.fileCrc) + ", " + std::to_string(file.size()) + " bytes");
   }
   if (match.form != SourceForm::asItIs) writeLine(formLine(match.form));
 
@@ -291,7 +320,7 @@ enum class Format { bps, ups };
   if (!file.complete()) runtimeError(ioError::readFault, "cannot read " + run.imageFileName);
   if (!problem.empty()) {
     writeRedLine(problem);
-    refuse(run.imageFileName + " is unchanged");
+    refuseNamed("", " is unchanged");
   }
 
   // Different CRC32s are different bytes; equal ones are compared to be sure.
@@ -333,7 +362,7 @@ void applyPatch() {
     endRun(1);
   }
   // A device or a pipe has no content that a result could replace.
-  if (!isRegularFile(target)) refuse(run.imageFileName + " is not a regular file: it is unchanged");
+  if (!isRegularFile(target)) refuseNamed("", " is not a regular file: it is unchanged");
   File patchFile;
   if (run.patchFileName.empty()) {
     // Nobody types a patch at a terminal: no patch was named.

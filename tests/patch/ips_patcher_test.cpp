@@ -167,6 +167,7 @@ TEST(IpsPatcher, TruncationAndIgnoredBytesAfterTheEndMarker) {
       {"cut below the records' end: kept to it", {0x00, 0x00, 0x10}, 250, ""},
       {"at the file's length", {0x00, 0xA0, 0x10}, 40976, ""},
       {"above it: no growth", {0x01, 0x00, 0x00}, 40976, ""},
+      {"one byte", {0x00}, 40976, "1 byte after the end marker was ignored"},
       {"two bytes", {0x00, 0x10}, 40976, "2 bytes after the end marker were ignored"},
       {"four bytes", {0x00, 0x00, 0x10, 0x00}, 40976, "4 bytes after the end marker were ignored"},
       // A whole record and one cut short, after the marker: neither counts.

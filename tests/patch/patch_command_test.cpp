@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,12 +222,23 @@ TEST(PatchCommand, WrongFileIsRefusedWithBothCrcsAndLeftAsItWas) {
     EXPECT_EQ(lines[0], "Valid Patch File");
     EXPECT_EQ(lines[1], "Patching File............");
     EXPECT_EQ(lines[2], "This is not the file the patch was made for: it is unchanged");
-    EXPECT_EQ(lines[3], "Expected CRC32 " + crcText(crcOf(body)) + ", 4096 bytes; found CRC32 " +
-                            crcText(crcOf(other)) + ", 4000 bytes");
-    EXPECT_EQ(lines[4], "");
-    EXPECT_EQ(result.foregroundAt(1, 3), 4);
+    EXPECT_EQ(lines[3], "Expected: CRC32 " + crcText(crcOf(body)) + ", 4096 bytes");
+    EXPECT_EQ(lines[4], "Found:    CRC32 " + crcText(crcOf(other)) + ", 4000 bytes");
+    EXPECT_EQ(lines[5], "");
+    for (int row : {3, 4, 5}) EXPECT_EQ(result.foregroundAt(1, row), 4) << row;
     expectKept(scratch, "GAME.NES", kept);
   }
+
+  // A source of 2^63 bytes stated: the sizes stay on their own rows.
+  Scratch scratch;
+  scratch.write("GAME.NES", other);
+  const Bytes abc = {'a', 'b', 'c'};
+  scratch.write("FIX.BPS", bpsPatch(uint64_t{1} << 63, 3, "", bpsBody({{targetRead, 3, 0, abc}}), 5, crcOf(abc)));
+  std::vector<std::string> lines = scratch.run({"p", "GAME.NES", "FIX.BPS"}).lines();
+  EXPECT_EQ(lines[3], "Expected: CRC32 00000005, 9223372036854775808 bytes");
+  EXPECT_EQ(lines[4], "Found:    CRC32 " + crcText(crcOf(other)) + ", 4000 bytes");
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(scratch.read("GAME.NES"), other);
 }
 
 TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
@@ -305,17 +317,31 @@ TEST(PatchCommand, DamagedPatchesLeaveTheFileAsItWas) {
 }
 
 // A device or a pipe named as the file has no content a result could
-// replace: it is refused, and stays what it was.
+// replace: it is refused, and stays what it was. The line names the file as
+// the system spells it (code page 437 has the accented letter), and a long
+// name is cut so that the line stays on its row.
 TEST(PatchCommand, TargetThatIsNoRegularFileIsRefused) {
-  Scratch scratch;
-  scratch.write("FIX.IPS", ipsPatchOf(Bytes(4, 1), Bytes(4, 2)));
-  ASSERT_EQ(mkfifo(scratch.path("PIPE.NES").c_str(), 0600), 0);
-  RunResult result = scratch.run({"p", "PIPE.NES", "FIX.IPS"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.lines()[0], "PIPE.NES is not a regular file: it is unchanged");
-  EXPECT_EQ(result.foregroundAt(1, 1), 4);
-  EXPECT_TRUE(fs::is_fifo(scratch.path("PIPE.NES")));
-  EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", "PIPE.NES", "Quorvex.dat"}));
+  const std::string longName = std::string(150, 'L') + ".NES";
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"PIPE.NES", "PIPE.NES is not a regular file: it is unchanged"},
+      {"M\xC3\xA1rio.NES", "M\xA0rio.NES is not a regular file: it is unchanged"},
+      {longName, std::string(19, 'L') + "..." + std::string(14, 'L') + ".NES is not a regular file: it is unchanged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Scratch scratch;
+    scratch.write("FIX.IPS", ipsPatchOf(Bytes(4, 1), Bytes(4, 2)));
+    ASSERT_EQ(mkfifo(scratch.path(c.name).c_str(), 0600), 0);
+    RunResult result = scratch.run({"p", c.name, "FIX.IPS"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.lines()[0], c.shown);
+    EXPECT_EQ(result.foregroundAt(1, 1), 4);
+    EXPECT_TRUE(fs::is_fifo(scratch.path(c.name)));
+    EXPECT_EQ(scratch.names(), (std::vector<std::string>{"FIX.IPS", c.name, "Quorvex.dat"}));
+  }
 }
 
 // A signal that ends the run before the result has replaced the file: the
@@ -459,6 +485,57 @@ TEST(PatchCommand, InPlaceWriteOnAFullDiskIsRefusedBeforeAnyByteIsWritten) {
   EXPECT_EQ(result.errorText, "Runtime error 101: cannot write small/GAME.NES\n");
   EXPECT_EQ(result.lines()[5], "No room to write small/GAME.NES in place: it is unchanged");
   expectKept(scratch, "small/GAME.NES", kept);
+}
+
+// A signal at any moment of a patch written in place: while the result is
+// built, while the file's size is reserved (which grows it), while it is
+// written. Whatever the moment, the file is either as it was or wholly
+// patched, and the line on the screen says which.
+TEST(PatchCommand, SignalAroundAnInPlaceWriteLeavesTheFileAsTheScreenSays) {
+  const Bytes source = rom(4096, 9);
+  // The source, then the source repeated to 16 MiB: a patch of a few bytes
+  // whose result takes a while to build, check and write.
+  Bytes target(16 << 20);
+  for (size_t k = 0; k < target.size(); ++k) target[k] = source[k % source.size()];
+  const Bytes patch = bpsPatchOf(source, target,
+                                 {{sourceRead, source.size()}, {targetCopy, target.size() - source.size(), 0}});
+  for (int delayMs : {0, 2, 4, 7, 10, 14, 19, 25, 32, 40, 60}) {
+    SCOPED_TRACE("signal after " + std::to_string(delayMs) + " ms");
+    Scratch scratch;
+    fs::create_directory(scratch.path("locked"));
+    scratch.write("locked/GAME.NES", source);
+    scratch.write("FIX.BPS", patch);
+    lockDirectory(scratch, scratch.path("locked"));
+    RunOptions signalled;
+    signalled.inChild = [delayMs] {
+      startTerminal();
+      runAsNobodyWhenRoot();
+      std::thread([delayMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(getpid(), SIGTERM);
+      }).detach();
+    };
+    RunResult result = scratch.run({"p", "locked/GAME.NES", "FIX.BPS"}, "", signalled);
+    if (result.exitCode == 252) GTEST_SKIP() << "cannot give up root in the child";
+    const Bytes now = scratch.read("locked/GAME.NES");
+    const std::string row6 = result.lines()[5];
+    if (result.exitCode == 1) {
+      EXPECT_EQ(row6, "PATCH Completed.....");
+      EXPECT_TRUE(now == target) << "a completed run leaves the result";
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 128 + SIGTERM);
+    // A signal before the patcher began ends the run with nothing to say.
+    if (row6.empty())
+      EXPECT_TRUE(now == source && result.lines()[0].empty()) << "the run ended silently on a file of " << now.size()
+                                                              << " bytes";
+    else if (row6 == "Interrupted: locked/GAME.NES is unchanged")
+      EXPECT_TRUE(now == source) << "the file is said unchanged and holds " << now.size() << " bytes";
+    else if (row6 == "Interrupted: locked/GAME.NES is patched")
+      EXPECT_TRUE(now == target) << "the file is said patched and holds " << now.size() << " bytes";
+    else
+      ADD_FAILURE() << "row 6: " << row6;
+  }
 }
 
 // With no patch named, a terminal on standard input gets the usage lines;
