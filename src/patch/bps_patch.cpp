@@ -95,11 +95,9 @@ bool isBpsPatch(PatchBytes patch) {
 std::string checkBpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t largestTarget) {
   checked = CheckedPatch{};
   if (!isBpsPatch(patch)) return "The BPS patch does not begin with BPS1";
-  if (patch.size() < smallestPatch) return patchNumberMessage(format, NumberRead::endsEarly);
-  const size_t trailer = patch.size() - patchTrailerSize;
-  const uint32_t patchCrc = crc32Of(patch.first(patch.size() - 4));
-  const uint32_t statedPatchCrc = littleEndian32(patch.data() + trailer + 8);
-  if (patchCrc != statedPatchCrc) return patchCrcMessage(format, patchCrc, statedPatchCrc);
+  std::string problem = checkPatchFrame(patch, format, smallestPatch, checked);
+  if (!problem.empty()) return problem;
+  const size_t trailer = checked.bodyEnd;
 
   size_t at = magicSize;
   uint64_t metadataSize = 0;
@@ -113,22 +111,15 @@ std::string checkBpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t larg
   checked.metadataStart = at;
   checked.metadataSize = static_cast<size_t>(metadataSize);
   checked.bodyStart = at + checked.metadataSize;
-  checked.bodyEnd = trailer;
-  checked.sourceCrc = littleEndian32(patch.data() + trailer);
-  checked.targetCrc = littleEndian32(patch.data() + trailer + 4);
   return walkActions(patch, checked, nullptr, nullptr);
 }
 
 std::string applyBpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
                           std::span<uint8_t> target) {
-  if (source.size() != checked.sourceSize)
-    return "The source has " + std::to_string(source.size()) + " bytes, the patch needs " +
-           std::to_string(checked.sourceSize);
-  if (target.size() != checked.targetSize)
-    return "The target has room for " + std::to_string(target.size()) + " bytes, the patch makes " +
-           std::to_string(checked.targetSize);
+  std::string problem = checkApplySizes(checked, source, target);
+  if (!problem.empty()) return problem;
   CheckedPatch walked = checked;
-  std::string problem = walkActions(patch, walked, source.data(), target.data());
+  problem = walkActions(patch, walked, source.data(), target.data());
   if (!problem.empty()) return problem;
   const uint32_t crc = crc32Of(target);
   if (crc != checked.targetCrc) return targetCrcMessage(crc, checked.targetCrc);

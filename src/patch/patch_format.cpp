@@ -62,3 +62,25 @@ std::string targetTooLargeMessage(const char* format, uint64_t size, uint64_t la
 std::string targetCrcMessage(uint32_t computed, uint32_t stated) {
   return "The patched file's CRC32 is " + crcText(computed) + ", the patch expects " + crcText(stated);
 }
+
+std::string checkPatchFrame(PatchBytes patch, const char* format, size_t smallestPatch, CheckedPatch& checked) {
+  if (patch.size() < smallestPatch) return patchNumberMessage(format, NumberRead::endsEarly);
+  const size_t trailer = patch.size() - patchTrailerSize;
+  const uint32_t patchCrc = crc32Of(patch.first(patch.size() - 4));
+  const uint32_t statedPatchCrc = littleEndian32(patch.data() + trailer + 8);
+  if (patchCrc != statedPatchCrc) return patchCrcMessage(format, patchCrc, statedPatchCrc);
+  checked.bodyEnd = trailer;
+  checked.sourceCrc = littleEndian32(patch.data() + trailer);
+  checked.targetCrc = littleEndian32(patch.data() + trailer + 4);
+  return "";
+}
+
+std::string checkApplySizes(const CheckedPatch& checked, PatchBytes source, std::span<const uint8_t> target) {
+  if (source.size() != checked.sourceSize)
+    return "The source has " + std::to_string(source.size()) + " bytes, the patch needs " +
+           std::to_string(checked.sourceSize);
+  if (target.size() != checked.targetSize)
+    return "The target has room for " + std::to_string(target.size()) + " bytes, the patch makes " +
+           std::to_string(checked.targetSize);
+  return "";
+}

@@ -49,6 +49,15 @@ struct CheckedPatch {
   uint32_t steps = 0;        // actions (BPS) or hunks (UPS)
 };
 
+// The frame both formats share, checked: at least `smallestPatch` bytes, and
+// the patch's own CRC32 right. Sets bodyEnd, sourceCrc and targetCrc; a
+// message when the frame is not sound.
+std::string checkPatchFrame(PatchBytes patch, const char* format, size_t smallestPatch, CheckedPatch& checked);
+
+// Whether `source` and `target` have the sizes the checked patch states; a
+// message when not.
+std::string checkApplySizes(const CheckedPatch& checked, PatchBytes source, std::span<const uint8_t> target);
+
 // The one-line messages both formats give. `format` is "BPS" or "UPS".
 std::string patchNumberMessage(const char* format, NumberRead problem);
 std::string patchCrcMessage(const char* format, uint32_t computed, uint32_t stated);

@@ -48,11 +48,9 @@ bool isUpsPatch(PatchBytes patch) {
 std::string checkUpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t largestTarget) {
   checked = CheckedPatch{};
   if (!isUpsPatch(patch)) return "The UPS patch does not begin with UPS1";
-  if (patch.size() < smallestPatch) return patchNumberMessage(format, NumberRead::endsEarly);
-  const size_t trailer = patch.size() - patchTrailerSize;
-  const uint32_t patchCrc = crc32Of(patch.first(patch.size() - 4));
-  const uint32_t statedPatchCrc = littleEndian32(patch.data() + trailer + 8);
-  if (patchCrc != statedPatchCrc) return patchCrcMessage(format, patchCrc, statedPatchCrc);
+  std::string problem = checkPatchFrame(patch, format, smallestPatch, checked);
+  if (!problem.empty()) return problem;
+  const size_t trailer = checked.bodyEnd;
 
   size_t at = magicSize;
   for (uint64_t* value : {&checked.sourceSize, &checked.targetSize}) {
@@ -62,26 +60,19 @@ std::string checkUpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t larg
   if (checked.targetSize > largestTarget)
     return targetTooLargeMessage(format, checked.targetSize, largestTarget);
   checked.bodyStart = at;
-  checked.bodyEnd = trailer;
-  checked.sourceCrc = littleEndian32(patch.data() + trailer);
-  checked.targetCrc = littleEndian32(patch.data() + trailer + 4);
   return walkHunks(patch, checked, nullptr);
 }
 
 std::string applyUpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
                           std::span<uint8_t> target) {
-  if (source.size() != checked.sourceSize)
-    return "The source has " + std::to_string(source.size()) + " bytes, the patch needs " +
-           std::to_string(checked.sourceSize);
-  if (target.size() != checked.targetSize)
-    return "The target has room for " + std::to_string(target.size()) + " bytes, the patch makes " +
-           std::to_string(checked.targetSize);
+  std::string problem = checkApplySizes(checked, source, target);
+  if (!problem.empty()) return problem;
   // The source's bytes, zero past its end; the hunks change them.
   const size_t kept = static_cast<size_t>(std::min<uint64_t>(source.size(), target.size()));
   std::copy_n(source.begin(), kept, target.begin());
   std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), uint8_t{0});
   CheckedPatch walked = checked;
-  std::string problem = walkHunks(patch, walked, target.data());
+  problem = walkHunks(patch, walked, target.data());
   if (!problem.empty()) return problem;
   const uint32_t crc = crc32Of(target);
   if (crc != checked.targetCrc) return targetCrcMessage(crc, checked.targetCrc);
