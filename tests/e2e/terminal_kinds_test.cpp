@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/scratch_files.h"
 #include "e2e/tmux_session.h"
 
 namespace fs = std::filesystem;
@@ -27,29 +28,6 @@ std::vector<unsigned char> inesImage() {
   footer.resize(128, ' ');
   image.insert(image.end(), footer.begin(), footer.end());
   return image;
-}
-
-// A disk side of 20 small blocks: the screen waits at the page prompt.
-std::vector<unsigned char> diskOfTwentyBlocks() {
-  std::vector<unsigned char> bytes(64, 0);
-  bytes[1] = 'Z', bytes[2] = 'E', bytes[3] = 'L';
-  bytes[63] = 20;
-  for (unsigned char i = 0; i < 20; ++i) {
-    std::vector<unsigned char> header = {3, i, 0, 'F', 'I', 'L', 'E', ' ', ' ', ' ', ' ', 0, 0, 4, 0, 0};
-    bytes.insert(bytes.end(), header.begin(), header.end());
-    bytes.insert(bytes.end(), 4, i);
-  }
-  return bytes;
-}
-
-std::vector<unsigned char> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool isAscii(const std::string& text) {
