@@ -1,9 +1,7 @@
 // Waits and the system date.
 #pragma once
 
-struct SystemDate {
-  int year, month, day, dayOfWeek;  // dayOfWeek 0 is Sunday
-};
+#include "platform/system_date.h"
 
 void sleepMilliseconds(int milliseconds);  // instant in test mode
 SystemDate systemDate();                   // local time; fixed in test mode

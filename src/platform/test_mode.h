@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/system_date.h"
 #include "platform/screen_model.h"
 
 // Fault injection: the n-th file operation of a kind fails with an error number.
