@@ -20,18 +20,16 @@ std::string shellQuoted(const std::string& text) {
   return out + "'";
 }
 
-namespace {
 std::string runCapturing(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
-  char buffer[4096];
+  char buffer[65536];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
 }
-}  // namespace
 
 TmuxSession::TmuxSession(const fs::path& directory, const std::string& command,
                          const std::vector<std::string>& environment, int columns, int rows) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The whole standard output of `command`, run by sh, bytes as they come.
+std::string runCapturing(const std::string& command);
+
 class TmuxSession {
  public:
   // Starts `command` (run by sh) in `directory`, with `environment`

@@ -69,17 +69,6 @@ bool parsePpm(const std::string& bytes, Image& image) {
   return true;
 }
 
-std::string readAll(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 // A virtual X server of our own: the display number it chose, or -1.
 struct VirtualDisplay {
   pid_t pid = -1;
@@ -124,7 +113,7 @@ struct XtermRun {
 // The whole display, or an empty image where none could be taken.
 Image screenshot(const std::string& displayName) {
   Image shot;
-  if (!parsePpm(readAll("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), shot))
+  if (!parsePpm(runCapturing("import -display " + displayName + " -window root -depth 8 ppm:- 2>/dev/null"), shot))
     shot = Image{};
   return shot;
 }
