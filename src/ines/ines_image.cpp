@@ -59,29 +59,39 @@ std::string bitDigits(uint8_t byte) {
   return digits;
 }
 
-Expected<InesInfo> readInesInfo(File& image) {
-  InesInfo info;
+Expected<InesSummary> readInesSummary(File& image) {
+  InesSummary summary;
   // The header first: an image that ends inside its header is a read error.
-  if (Status read = readHeader(image, info); !read) return read.error();
-  info.prgBanks = bankCount(info.header.prgRom, prgBankSize);
-  info.chrBanks = bankCount(info.header.chrRom, chrBankSize);
+  if (Status read = readAt(image, 0, summary.headerBytes.data(), summary.headerBytes.size()); !read)
+    return read.error();
+  const Expected<int64_t> size = fileSize(image);
+  if (!size) return size.error();
+  summary.header = decodeHeader(summary.headerBytes, static_cast<uint64_t>(*size));
+  summary.prgBanks = bankCount(summary.header.prgRom, prgBankSize);
+  summary.chrBanks = bankCount(summary.header.chrRom, chrBankSize);
 
   // An image without a footer has no title: it shows as blank, and the image
   // stays as it is. Only the operations that write an image give it a footer.
-  const Expected<int64_t> size = fileSize(image);
-  if (!size) return size.error();
-  if (!hasTitleFooter(*size, hasTrainerBit(info.headerBytes))) {
-    info.imageTitle.assign(titleLength, ' ');
-    return info;
-  }
-
-  std::array<char, titleLength> title{};
-  if (Status read = readAt(image, *size - titleFooterSize, title.data(), title.size()); !read) return read.error();
-  for (char& c : title) {
+  summary.title.fill(' ');
+  if (!hasTitleFooter(*size, hasTrainerBit(summary.headerBytes))) return summary;
+  if (Status read = readAt(image, *size - titleFooterSize, summary.title.data(), summary.title.size()); !read)
+    return read.error();
+  for (char& c : summary.title) {
     auto byte = static_cast<uint8_t>(c);
     if (byte < 0x20 || byte == 0x7F || byte == 0xFF) c = ' ';
   }
-  info.imageTitle.assign(title.data(), title.size());
+  return summary;
+}
+
+Expected<InesInfo> readInesInfo(File& image) {
+  Expected<InesSummary> summary = readInesSummary(image);
+  if (!summary) return summary.error();
+  InesInfo info;
+  info.prgBanks = summary->prgBanks;
+  info.chrBanks = summary->chrBanks;
+  info.imageTitle.assign(summary->title.data(), summary->title.size());
+  info.headerBytes = summary->headerBytes;
+  info.header = std::move(summary->header);
   return info;
 }
 

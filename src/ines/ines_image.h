@@ -61,6 +61,19 @@ struct InesInfo {
   DecodedHeader header;
 };
 
+// What a listing of many images needs of each: the header bytes, decoded
+// for the image's size as it is, the bank counts and the title (blanks for
+// an image judged to have no footer, control characters as blanks), from
+// one read of the header and one of the title. `image` is only read.
+struct InesSummary {
+  InesHeaderBytes headerBytes{};
+  DecodedHeader header;
+  int32_t prgBanks = 0;
+  int32_t chrBanks = 0;
+  std::array<char, titleLength> title{};
+};
+Expected<InesSummary> readInesSummary(File& image);
+
 // Fills prgBanks, chrBanks, imageTitle, headerBytes and header from
 // `image`, which it only reads (a failed read is the result): an image judged to have no footer gets a
 // blank title, and its kind is judged against its size as it is.

@@ -147,22 +147,19 @@ Expected<std::string> whyNotListed(File& image, const std::string& name) {
   return std::string();
 }
 
-char yesNo(const std::string& word) { return word == wordInUse ? 'Y' : 'N'; }
+char yesNo(bool set) { return set ? 'Y' : 'N'; }
 
-// The work record from the directory entry, the size of the image and the
-// image model of the open image.
-void fillEntry(ListingEntry& work, const DirectoryEntry& found, int64_t foundSize, const InesInfo& info) {
-  work.fileName = found.name;
+// The work record from the size of the image and what the image model read of it.
+void fillEntry(ListingEntry& work, int64_t foundSize, const InesSummary& image) {
   work.fileSize = foundSize;
-  std::copy_n(info.imageTitle.begin(), std::min(info.imageTitle.size(), work.title.size()),
-              work.title.begin());
-  work.prgBanks = info.prgBanks;
-  work.chrBanks = info.chrBanks;
-  work.mapper = info.mapperNumber;
-  work.flagM = info.mirroringWord == wordVertical ? 'V' : 'H';
-  work.flagB = yesNo(info.batteryWord);
-  work.flagV = yesNo(info.fourScreenWord);
-  work.flagT = yesNo(info.trainerWord);
+  work.title = image.title;
+  work.prgBanks = image.prgBanks;
+  work.chrBanks = image.chrBanks;
+  work.mapper = static_cast<int16_t>(image.header.mapper);
+  work.flagM = image.header.verticalMirroring ? 'V' : 'H';
+  work.flagB = yesNo(image.header.battery);
+  work.flagV = yesNo(image.header.fourScreen);
+  work.flagT = yesNo(image.header.trainer);
 }
 }  // namespace
 
@@ -224,9 +221,13 @@ RunEnd writeRomListing(RunState& run) {
 
   // 2. Every image of the current directory, in the order of the search,
   // opened for reading only: the listing changes no image.
+  // The same read of the directory gives the temporaries an earlier listing
+  // that was killed may have left, for the writer to clear away.
   ListingEntries listingEntries;
   ListingEntry work;
-  for (const DirectoryEntry& found : findEntryNames("*.NES", normalFiles)) {
+  std::vector<std::string> listingTemporaries;
+  for (const DirectoryEntry& found :
+       findEntryNames("*.NES", normalFiles, temporaryPrefixOf(listingFileName), listingTemporaries)) {
     writeText("Adding ");
     writeFileName(found.name);
     writeLine("......");
@@ -240,10 +241,9 @@ RunEnd writeRomListing(RunState& run) {
     if (work.unlisted.empty()) {
       const Expected<int64_t> foundSize = fileSize(run.imageFile);
       if (!foundSize) return foundSize.error();
-      Expected<InesInfo> info = readInesInfo(run.imageFile);
-      if (!info) return info.error();
-      if (Status decoded = decodeControlBytes(run.imageFile, *info); !decoded) return decoded.error();
-      fillEntry(work, found, *foundSize, *info);
+      Expected<InesSummary> image = readInesSummary(run.imageFile);
+      if (!image) return image.error();
+      fillEntry(work, *foundSize, *image);
     }
     listingEntries.push_back(std::make_unique<ListingEntry>(std::move(work)));
     tryCloseFile(run.imageFile);
@@ -252,8 +252,12 @@ RunEnd writeRomListing(RunState& run) {
   // 3, 4. The headings, then the entries in name order, two lines each.
   auto n = static_cast<int64_t>(listingEntries.size());
   const size_t nameWidth = nameColumnWidth(listingEntries);
+  // The listing is made again at will from images it does not change: it
+  // takes its name in one rename, never seen half written, but is not forced
+  // to disk as the files it describes are.
   FileReplacement listing;
-  if (Status begun = beginReplacement(listing, listingFileName); !begun) return begun.error();
+  const ReplacementOptions writing{.forcedToDisk = false, .temporaryCandidates = &listingTemporaries};
+  if (Status begun = beginReplacement(listing, listingFileName, writing); !begun) return begun.error();
   if (Status written = writeTextToFile(listing.file(), headingLines(date, nameWidth)); !written)
     return written.error();
   if (n != 0) {

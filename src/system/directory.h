@@ -39,6 +39,11 @@ std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attri
 // that opens every entry anyway and learns its size there, this saves one
 // look-up of every file.
 std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes);
+// findEntryNames, and from the same read of the directory every hidden name
+// in it that begins with `hiddenPrefix` (a caller about to write an output
+// there hands these to the writer, which then need not read it again).
+std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes,
+                                           std::string_view hiddenPrefix, std::vector<std::string>& hiddenNames);
 
 // The subdirectories of `directory` that are not hidden and not links, by name.
 std::vector<std::string> findSubdirectories(const std::string& directory);

@@ -44,7 +44,9 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
 }
 
 namespace {
-std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned attributes, bool details) {
+std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned attributes, bool details,
+                                            std::string_view hiddenPrefix = {},
+                                            std::vector<std::string>* hiddenNames = nullptr) {
   std::string directory;
   std::string_view namePattern = pattern;
   if (size_t slash = pattern.rfind('/'); slash != std::string_view::npos) {
@@ -58,6 +60,7 @@ std::vector<DirectoryEntry> searchDirectory(std::string_view pattern, unsigned a
   while (reader.next(entry)) {
     std::string_view name = entry.name;
     if (name == "." || name == "..") continue;
+    if (hiddenNames && isHiddenName(name) && name.starts_with(hiddenPrefix)) hiddenNames->emplace_back(name);
     if (isHiddenName(name) && !(attributes & attribute::hidden)) continue;
     if (!matchesPattern(namePattern, name)) continue;
     DirectoryEntry result;
@@ -102,6 +105,12 @@ std::vector<DirectoryEntry> findEntries(std::string_view pattern, unsigned attri
 
 std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes) {
   return searchDirectory(pattern, attributes, false);
+}
+
+std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes,
+                                           std::string_view hiddenPrefix, std::vector<std::string>& hiddenNames) {
+  hiddenNames.clear();
+  return searchDirectory(pattern, attributes, false, hiddenPrefix, &hiddenNames);
 }
 
 std::vector<std::string> findSubdirectories(const std::string& directory) {

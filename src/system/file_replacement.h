@@ -17,8 +17,28 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "system/files.h"
+
+// How a replacement is written.
+struct ReplacementOptions {
+  // Forced to disk, the content before the rename and the directory after
+  // it: once the commit returns, a power failure leaves the new output
+  // whole. An output the program makes again at will from files it does not
+  // change (the listing) may skip this: it still takes its name in one
+  // rename, so nobody ever reads it half written and a failure on the way
+  // leaves the old one, but a power failure soon after may leave the earlier
+  // output or, on some file systems, an empty one.
+  bool forcedToDisk = true;
+  // The names in the output's directory that begin with its temporaries'
+  // prefix (temporaryPrefixOf), as the caller read them just before; null
+  // has tryBegin read the directory for them.
+  const std::vector<std::string>* temporaryCandidates = nullptr;
+};
+
+// What the names of the temporaries of an output named `name` begin with.
+std::string temporaryPrefixOf(std::string_view name);
 
 class FileReplacement {
  public:
@@ -40,13 +60,14 @@ class FileReplacement {
   // (left by a run that was killed) are removed first. 0, or the error number: 5 when the output is a read-only file or
   // no regular file at all (a directory, a device, a pipe: none is ever
   // replaced), or the error of creating the temporary.
-  int tryBegin(std::string_view name);
+  int tryBegin(std::string_view name, const ReplacementOptions& options = {});
   // The temporary, open for reading and writing, empty at the start. Reports
   // of its failures name the output.
   File& file() { return file_; }
   // The content to disk, the mode (and, where allowed, the owner) of the
   // file it replaces (a new file gets the mode a created file gets), the
-  // rename over the output, and the directory to disk. 0, or the error
+  // rename over the output, and the directory to disk (the two syncs only
+  // when the options asked for them). 0, or the error
   // number; on a failure the temporary is gone and the output as it was.
   int tryCommit();
   // Removes the temporary; the output stays as it was. Safe to call twice.
@@ -67,6 +88,7 @@ class FileReplacement {
   std::string name_;
   std::string outputPath_;     // the entry that will be replaced
   std::string temporaryPath_;  // empty when no temporary exists
+  bool forcedToDisk_ = true;
 };
 
 // True when `name`, exactly as spelt, leads (by any link) to an entry that is
@@ -85,6 +107,7 @@ int tryCommitTogether(std::span<FileReplacement* const> members, std::string& fa
 // Checked forms: a failure is "cannot create NAME" (begin) or "cannot write
 // NAME" (commit); the temporary is removed then or, for a begun one, when
 // the replacement goes.
-Status beginReplacement(FileReplacement& replacement, std::string_view name);
+Status beginReplacement(FileReplacement& replacement, std::string_view name,
+                        const ReplacementOptions& options = {});
 Status commitReplacement(FileReplacement& replacement);
 Status commitTogether(std::span<FileReplacement* const> members);

@@ -100,26 +100,38 @@ bool isTemporaryRest(std::string_view rest, pid_t& process) {
   return true;
 }
 
-// Removes the temporaries of an output that an earlier run left behind
-// when it was killed: those this user made whose process is gone. A
+// True when `name` is a temporary of an output that an earlier run left
+// behind when it was killed: one this user made whose process is gone. A
 // temporary of a process that still runs (this one, or another run writing
-// the same output) stays.
-void removeStaleTemporaries(const std::string& directory, const std::string& prefix) {
-  DirectoryReader reader(directory);
-  DirectoryReaderEntry entry;
+// the same output) is not. `path` gets its path.
+bool isStaleTemporary(const std::string& directory, const std::string& prefix, std::string_view name,
+                      std::string& path) {
+  pid_t process = 0;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (!isTemporaryRest(name.substr(prefix.size()), process) || process == getpid()) return false;
+  if (kill(process, 0) == 0 || errno != ESRCH) return false;
+  struct stat info {};
+  path = directory + std::string(name);
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+// Removes the stale temporaries of the output whose temporaries begin with
+// `prefix`. `known`, when given, holds the names of the directory that begin
+// with `prefix` as the caller just read them; else the directory is read here.
+void removeStaleTemporaries(const std::string& directory, const std::string& prefix,
+                            const std::vector<std::string>* known) {
   std::vector<std::string> stale;
-  while (reader.next(entry)) {
-    std::string_view name = entry.name;
-    pid_t process = 0;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!isTemporaryRest(name.substr(prefix.size()), process) || process == getpid()) continue;
-    if (kill(process, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    const std::string path = directory + std::string(name);
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
-    stale.push_back(path);
+  std::string path;
+  if (known) {
+    for (const std::string& name : *known)
+      if (isStaleTemporary(directory, prefix, name, path)) stale.push_back(path);
+  } else {
+    DirectoryReader reader(directory);
+    DirectoryReaderEntry entry;
+    while (reader.next(entry))
+      if (isStaleTemporary(directory, prefix, entry.name, path)) stale.push_back(path);
   }
-  for (const std::string& path : stale) ::unlink(path.c_str());
+  for (const std::string& stalePath : stale) ::unlink(stalePath.c_str());
 }
 }  // namespace
 
@@ -140,6 +152,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   untrack(&other);
   file_ = std::move(other.file_);
   name_ = std::move(other.name_);
+  forcedToDisk_ = other.forcedToDisk_;
   outputPath_ = std::move(other.outputPath_);
   temporaryPath_ = std::move(other.temporaryPath_);
   other.temporaryPath_.clear();
@@ -147,7 +160,18 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   return *this;
 }
 
-int FileReplacement::tryBegin(std::string_view name) {
+std::string temporaryPrefixOf(std::string_view name) {
+  const std::string path(name);
+  const std::string base = path.substr(directoryOf(path).size());
+  // A hidden name, which no listing or wildcard picks up, short enough for
+  // any file system, and cut after a whole UTF-8 character: a file system
+  // that holds names as UTF-8 refuses a name cut inside one.
+  size_t kept = std::min<size_t>(base.size(), 200);
+  while (kept > 0 && kept < base.size() && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
+  return "." + base.substr(0, kept) + ".";
+}
+
+int FileReplacement::tryBegin(std::string_view name, const ReplacementOptions& options) {
   abandon();
   name_ = std::string(name);
   if (int fault = injectedFault(FileOperation::open)) return fault;
@@ -164,15 +188,13 @@ int FileReplacement::tryBegin(std::string_view name) {
     if (access(outputPath_.c_str(), W_OK) != 0) return ioError::accessDenied;
   }
 
-  std::string directory = directoryOf(outputPath_);
-  std::string base = outputPath_.substr(directory.size());
-  // A hidden name, which no listing or wildcard picks up, short enough for
-  // any file system, and cut after a whole UTF-8 character: a file system
-  // that holds names as UTF-8 refuses a name cut inside one.
-  size_t kept = std::min<size_t>(base.size(), 200);
-  while (kept > 0 && kept < base.size() && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
-  const std::string prefix = "." + base.substr(0, kept) + ".";
-  removeStaleTemporaries(directory, prefix);
+  const std::string directory = directoryOf(outputPath_);
+  const std::string prefix = temporaryPrefixOf(outputPath_.substr(directory.size()));
+  // The caller's names are of the directory of the name as given: for a link
+  // that leads elsewhere the temporary is made there, and that directory is read.
+  const bool namesFit = options.temporaryCandidates && outputPath_ == name;
+  removeStaleTemporaries(directory, prefix, namesFit ? options.temporaryCandidates : nullptr);
+  forcedToDisk_ = options.forcedToDisk;
   std::string pattern = directory + prefix + std::to_string(getpid()) + ".XXXXXX";
   int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor < 0) {
@@ -198,7 +220,7 @@ int FileReplacement::tryCommit() {
 
 int FileReplacement::prepareCommit() {
   int error = injectedFault(FileOperation::write);
-  if (error == 0) error = syncDescriptor(file_.descriptor());
+  if (error == 0 && forcedToDisk_) error = syncDescriptor(file_.descriptor());
   if (error == 0) {
     struct stat old {};
     if (stat(outputPath_.c_str(), &old) == 0) {
@@ -225,7 +247,7 @@ int FileReplacement::finishCommit() {
   untrack(this);
   forgetWhatFilesHold();
   int closeError = tryCloseFile(file_);
-  int syncError = syncDirectory(directoryOf(outputPath_));
+  int syncError = forcedToDisk_ ? syncDirectory(directoryOf(outputPath_)) : 0;
   return closeError != 0 ? closeError : syncError;
 }
 
@@ -256,8 +278,8 @@ void FileReplacement::abandon() {
   forgetWhatFilesHold();
 }
 
-Status beginReplacement(FileReplacement& replacement, std::string_view name) {
-  return statusOf(replacement.tryBegin(name), "create", std::string(name));
+Status beginReplacement(FileReplacement& replacement, std::string_view name, const ReplacementOptions& options) {
+  return statusOf(replacement.tryBegin(name, options), "create", std::string(name));
 }
 
 Status commitReplacement(FileReplacement& replacement) {

@@ -58,10 +58,10 @@ void ScreenModel::clearScreen() {
 
 void ScreenModel::clearToEndOfLine() {
   releaseCell(cursorColumn_, cursorRow_);
-  auto& row = cells_[cursorRow_ - 1];
+  auto& row = cellRow(cursorRow_);
   std::fill(row.begin() + (cursorColumn_ - 1), row.end(), Cell{' ', attribute_});
-  auto& foreignRow = foreign_[cursorRow_ - 1];
-  std::fill(foreignRow.begin() + (cursorColumn_ - 1), foreignRow.end(), 0);
+  auto& foreignCells = foreignRow(cursorRow_);
+  std::fill(foreignCells.begin() + (cursorColumn_ - 1), foreignCells.end(), 0);
   ++changeCount_;
 }
 
@@ -105,8 +105,8 @@ void ScreenModel::writeForeign(ForeignCharacter character, int width) {
     putGlyph(foreignStandIn, character);
     // The cursor is still on the same row: the first half was not in the last column.
     releaseCell(cursorColumn_, row);
-    cells_[row - 1][cursorColumn_ - 1] = Cell{foreignStandIn, attribute_};
-    foreign_[row - 1][cursorColumn_ - 1] = foreignRightHalf;
+    cellRow(row)[cursorColumn_ - 1] = Cell{foreignStandIn, attribute_};
+    foreignRow(row)[cursorColumn_ - 1] = foreignRightHalf;
     advanceCursor();
   } else {
     putGlyph(foreignStandIn, width == 1 ? character : 0);
@@ -115,14 +115,15 @@ void ScreenModel::writeForeign(ForeignCharacter character, int width) {
 }
 
 void ScreenModel::releaseCell(int column, int row) {
-  auto& foreignRow = foreign_[row - 1];
-  const ForeignCharacter here = foreignRow[column - 1];
+  if (!mayHoldForeign_) return;  // every foreign cell is 0 already
+  auto& foreignCells = foreignRow(row);
+  const ForeignCharacter here = foreignCells[column - 1];
   if (here == foreignRightHalf) {
-    if (column > 1) foreignRow[column - 2] = 0;
-  } else if (here != 0 && column < screenColumns && foreignRow[column] == foreignRightHalf) {
-    foreignRow[column] = 0;
+    if (column > 1) foreignCells[column - 2] = 0;
+  } else if (here != 0 && column < screenColumns && foreignCells[column] == foreignRightHalf) {
+    foreignCells[column] = 0;
   }
-  foreignRow[column - 1] = 0;
+  foreignCells[column - 1] = 0;
 }
 
 const std::array<ForeignCharacter, screenColumns>* ScreenModel::scrolledOffForeign(size_t index) const {
@@ -133,8 +134,8 @@ const std::array<ForeignCharacter, screenColumns>* ScreenModel::scrolledOffForei
 
 void ScreenModel::putGlyph(uint8_t character, ForeignCharacter foreign) {
   releaseCell(cursorColumn_, cursorRow_);
-  cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{character, attribute_};
-  foreign_[cursorRow_ - 1][cursorColumn_ - 1] = foreign;
+  cellRow(cursorRow_)[cursorColumn_ - 1] = Cell{character, attribute_};
+  if (mayHoldForeign_) foreignRow(cursorRow_)[cursorColumn_ - 1] = foreign;
   advanceCursor();
 }
 
@@ -154,20 +155,20 @@ void ScreenModel::lineFeed() {
 }
 
 void ScreenModel::scrollUp() {
-  // The foreign rows are four times the size of the cells: a screen that
-  // never showed a foreign character (most, and every long listing of plain
-  // names) scrolls without them.
+  // A screen that never showed a foreign character (most, and every long
+  // listing of plain names) has only zeros in its foreign rows.
   if (mayHoldForeign_) {
-    const auto& topForeign = foreign_[0];
+    ForeignRow& topForeign = foreignRow(1);
     if (std::any_of(topForeign.begin(), topForeign.end(), [](ForeignCharacter c) { return c != 0; }))
-      scrolledOffForeign_.push_back({scrolledOff_.size(), topForeign});
-    std::move(foreign_.begin() + 1, foreign_.end(), foreign_.begin());
-    foreign_[screenRows - 1].fill(0);
+      scrolledOffForeign_.push_back({scrolledOffCount(), topForeign});
+    topForeign.fill(0);
   }
-  scrolledOff_.push_back(rowText(1));
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  // The new bottom row takes the current colours, as the console's scroll did.
-  cells_[screenRows - 1].fill(Cell{' ', attribute_});
+  CellRow& top = cellRow(1);
+  for (const Cell& cell : top) scrolledOffText_.push_back(static_cast<char>(cell.character));
+  // The old top row becomes the new bottom row, in the current colours as
+  // the console's scroll left it.
+  top.fill(Cell{' ', attribute_});
+  topRow_ = (topRow_ + 1) % screenRows;
   ++scrollCount_;
 }
 
@@ -185,7 +186,7 @@ void ScreenModel::setTextMode() {
 
 std::string ScreenModel::rowText(int row) const {
   std::string text(screenColumns, ' ');
-  const auto& cells = cells_[row - 1];
+  const auto& cells = cellRow(row);
   for (size_t column = 0; column < cells.size(); ++column) text[column] = static_cast<char>(cells[column].character);
   return text;
 }

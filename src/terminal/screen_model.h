@@ -57,8 +57,8 @@ class ScreenModel {
   ScreenModel();
 
   // Cells, 1-based column and row as the system counts them.
-  const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
-  Cell& cell(int column, int row) { return cells_[row - 1][column - 1]; }
+  const Cell& cell(int column, int row) const { return cellRow(row)[column - 1]; }
+  Cell& cell(int column, int row) { return cellRow(row)[column - 1]; }
 
   int cursorColumn() const { return cursorColumn_; }
   int cursorRow() const { return cursorRow_; }
@@ -66,7 +66,7 @@ class ScreenModel {
   const CursorShape& cursorShape() const { return cursorShape_; }
   const ColorRegister& colorRegister(int index) const { return palette_[index & 0xFF]; }
   // The foreign character a cell shows, or 0.
-  ForeignCharacter foreign(int column, int row) const { return foreign_[row - 1][column - 1]; }
+  ForeignCharacter foreign(int column, int row) const { return foreignRow(row)[column - 1]; }
 
   // Console operations.
   void setForeground(int color);   // 16 or more: low four bits, blinking
@@ -99,8 +99,12 @@ class ScreenModel {
   }
 
   // Rows scrolled off the top since the model was made, oldest first, as text
-  // (code page 437 bytes), and a count renderers use to draw scrolls as scrolls.
-  const std::vector<std::string>& scrolledOffRows() const { return scrolledOff_; }
+  // (code page 437 bytes, 80 each), and a count renderers use to draw scrolls
+  // as scrolls.
+  size_t scrolledOffCount() const { return scrolledOffText_.size() / screenColumns; }
+  std::string_view scrolledOffRow(size_t index) const {
+    return std::string_view(scrolledOffText_).substr(index * screenColumns, screenColumns);
+  }
   // The foreign characters of scrolled-off row `index`, or null when it had none.
   const std::array<ForeignCharacter, screenColumns>* scrolledOffForeign(size_t index) const;
   uint64_t scrollCount() const { return scrollCount_; }
@@ -119,17 +123,30 @@ class ScreenModel {
   void lineFeed();
   void scrollUp();
 
-  std::array<std::array<Cell, screenColumns>, screenRows> cells_{};
+  using CellRow = std::array<Cell, screenColumns>;
+  using ForeignRow = std::array<ForeignCharacter, screenColumns>;
+  // The rows are a ring: screen row 1 is stored at `topRow_`, so a scroll
+  // moves no cells. A transcript of a long run scrolls once a line.
+  size_t storedRow(int row) const { return (topRow_ + static_cast<size_t>(row - 1)) % screenRows; }
+  const CellRow& cellRow(int row) const { return cells_[storedRow(row)]; }
+  CellRow& cellRow(int row) { return cells_[storedRow(row)]; }
+  const ForeignRow& foreignRow(int row) const { return foreign_[storedRow(row)]; }
+  ForeignRow& foreignRow(int row) { return foreign_[storedRow(row)]; }
+
+  std::array<CellRow, screenRows> cells_{};
+  size_t topRow_ = 0;
   int cursorColumn_ = 1;
   int cursorRow_ = 1;
   uint8_t attribute_ = startupAttribute;
   CursorShape cursorShape_{};
   std::array<ColorRegister, 256> palette_{};
-  std::array<std::array<ForeignCharacter, screenColumns>, screenRows> foreign_{};
+  std::array<ForeignRow, screenRows> foreign_{};
   // False while no foreign character was written since the last clear: then
   // every foreign cell is 0.
   bool mayHoldForeign_ = false;
-  std::vector<std::string> scrolledOff_;
+  // The scrolled-off rows end to end, 80 bytes each: one buffer, not one
+  // allocation a row.
+  std::string scrolledOffText_;
   struct ScrolledForeign {
     size_t index;
     std::array<ForeignCharacter, screenColumns> characters;

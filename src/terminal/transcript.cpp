@@ -9,7 +9,7 @@ bool isBlank(char c) { return c == ' ' || c == '\0'; }
 using ForeignRow = std::array<ForeignCharacter, screenColumns>;
 
 // Appends the row's line to `out`: a transcript of a long run has thousands.
-void appendLineOf(std::string& out, const std::string& row, const ForeignRow* foreign, const GlyphSet& glyphs) {
+void appendLineOf(std::string& out, std::string_view row, const ForeignRow* foreign, const GlyphSet& glyphs) {
   size_t end = row.size();
   while (end > 0 && isBlank(row[end - 1]) && (foreign == nullptr || (*foreign)[end - 1] == 0)) --end;
   for (size_t i = 0; i < end; ++i) {
@@ -35,9 +35,9 @@ std::string transcriptOf(const ScreenModel& model) {
 
 std::string transcriptOf(const ScreenModel& model, const GlyphSet& glyphs) {
   std::string out;
-  const auto& scrolled = model.scrolledOffRows();
-  out.reserve(scrolled.size() * 32);
-  for (size_t i = 0; i < scrolled.size(); ++i) appendLineOf(out, scrolled[i], model.scrolledOffForeign(i), glyphs);
+  const size_t scrolled = model.scrolledOffCount();
+  out.reserve(scrolled * 32);
+  for (size_t i = 0; i < scrolled; ++i) appendLineOf(out, model.scrolledOffRow(i), model.scrolledOffForeign(i), glyphs);
   int lastRow = 0;
   for (int row = 1; row <= screenRows; ++row) {
     std::string text = model.rowText(row);

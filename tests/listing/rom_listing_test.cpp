@@ -3,7 +3,6 @@
 #include "listing/rom_listing.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -54,8 +53,11 @@ TEST(RomListing, FileListsEveryImageInNameOrder) {
   scratch.writeText("README.TXT", "not an image");
   scratch.write(".HIDDEN.NES", makeInesImage({.title = std::nullopt}));
   fs::create_directory(scratch.path("DIR.NES"));
-  // What a run before left behind is replaced.
+  // What a run before left behind is replaced, and the temporary of a
+  // listing that was killed is removed; one of a process that runs stays.
   scratch.writeText("nesfiles.lst", std::string(5000, 'x'));
+  scratch.writeText(".nesfiles.lst.2147483646.abcdef", "killed");
+  scratch.writeText(".nesfiles.lst.1.abcdef", "running");
   std::vector<uint8_t> gameB = scratch.read("GAMEB.NES");
   ASSERT_EQ(gameB.size(), 40976u);
 
@@ -114,6 +116,8 @@ TEST(RomListing, FileListsEveryImageInNameOrder) {
   // The image without a footer was listed with a blank title and left as it was.
   EXPECT_EQ(scratch.read("GAMEB.NES"), gameB);
   EXPECT_EQ(scratch.read(".HIDDEN.NES").size(), 16u + 16384 + 8192);
+  EXPECT_FALSE(scratch.exists(".nesfiles.lst.2147483646.abcdef"));
+  EXPECT_EQ(scratch.readText(".nesfiles.lst.1.abcdef"), "running");
 }
 
 TEST(RomListing, MapperAndCountsAreReadByTheHeadersKind) {
@@ -241,10 +245,6 @@ TEST(RomListing, ListsMoreThan8192Images) {
   std::vector<uint8_t> image = makeInesImage({.prgBanks = 0, .chrBanks = 0, .title = "T"});
   const int count = 8300;
   for (int k = 0; k < count; ++k) scratch.write("G" + std::to_string(k) + ".NES", image);
-  // The listing is synced to disk when it is written, and on many file
-  // systems that first writes back every file still waiting in the cache:
-  // the 8300 new images are written back here, before the run.
-  ::sync();
   RunResult result = scratch.run({"l"});
   EXPECT_EQ(result.exitCode, 1);
   std::string text = scratch.readText("nesfiles.lst");

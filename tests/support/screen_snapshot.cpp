@@ -28,7 +28,7 @@ ScreenSnapshot snapshotOf(const ScreenModel& model, int exitCode, const std::arr
   s.cursorShape = model.cursorShape();
   s.attribute = model.attribute();
   for (int i = 0; i < 256; ++i) s.palette[i] = model.colorRegister(i);
-  s.scrolledOffRows = model.scrolledOffRows();
+  for (size_t i = 0; i < model.scrolledOffCount(); ++i) s.scrolledOffRows.emplace_back(model.scrolledOffRow(i));
   s.fileOperationCounts = fileOperationCounts;
   return s;
 }

@@ -23,7 +23,7 @@ TEST(ScreenModel, TextWrapsAfterColumn80AndScrollsPastRow25) {
   model.write("last");
   model.endLine();
   EXPECT_EQ(model.scrollCount(), 1u);
-  EXPECT_EQ(model.scrolledOffRows().at(0).substr(0, 3), "top");
+  EXPECT_EQ(model.scrolledOffRow(0).substr(0, 3), "top");
   EXPECT_EQ(model.rowText(24).substr(0, 4), "last");
   EXPECT_EQ(model.cursorRow(), 25);
   // The new bottom row takes the current colours.
@@ -147,6 +147,33 @@ TEST(ScreenModel, ForeignCharactersKeepTheStandInAndStayWhole) {
   EXPECT_EQ(model.foreign(11, 6), 0u);
   model.clearScreen();
   EXPECT_EQ(model.foreign(4, 3), 0u);
+}
+
+// Past the first screenful the rows go round their store several times: the
+// rows shown, the rows scrolled off and their foreign characters stay in order.
+TEST(ScreenModel, ManyScrollsKeepRowsInOrder) {
+  ScreenModel model;
+  for (int i = 1; i <= 60; ++i) {
+    model.write("line " + std::to_string(i));
+    if (i == 40) model.writeForeign(foreignOf(U"名"), 2);
+    if (i == 59) model.setBackground(2);
+    model.endLine();
+  }
+  ASSERT_EQ(model.scrolledOffCount(), 36u);
+  EXPECT_EQ(model.scrolledOffRow(0).substr(0, 7), "line 1 ");
+  EXPECT_EQ(model.scrolledOffRow(35).substr(0, 8), "line 36 ");
+  EXPECT_EQ(model.rowText(1).substr(0, 8), "line 37 ");
+  EXPECT_EQ(model.rowText(24).substr(0, 8), "line 60 ");
+  EXPECT_EQ(codePointsOf(model.foreign(8, 4)), U"名");
+  EXPECT_EQ(model.foreign(8, 5), 0u);
+  // Rows 24 and 25 came in after the background changed.
+  EXPECT_EQ(model.cell(1, 23).attribute, startupAttribute);
+  EXPECT_EQ(model.cell(80, 25).attribute, 0x27);
+  for (int i = 0; i < 4; ++i) model.endLine();
+  const std::string text = transcriptOf(model);
+  EXPECT_NE(text.find("line 39\nline 40名\nline 41\n"), std::string::npos);
+  EXPECT_EQ(model.scrolledOffForeign(39 - 1), nullptr);
+  ASSERT_NE(model.scrolledOffForeign(40 - 1), nullptr);
 }
 
 TEST(Transcript, ForeignCharactersInUtf8AndInAscii) {
