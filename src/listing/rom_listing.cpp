@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -36,8 +37,13 @@ std::unique_ptr<ListingEntry>& entryAt(ListingEntries& entries, int64_t position
   return entries[static_cast<size_t>(position - 1)];
 }
 
+// The number right-aligned in `width` columns (wider when it needs more).
 void appendNumber(std::string& line, int64_t value, size_t width) {
-  line += rightAligned(std::to_string(value), width);
+  std::array<char, 24> digits;
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  const auto length = static_cast<size_t>(end - digits.data());
+  if (length < width) line.append(width - length, ' ');
+  line.append(digits.data(), length);
 }
 
 // Names are counted in characters, not bytes, so that a UTF-8 name takes

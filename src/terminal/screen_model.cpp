@@ -164,7 +164,9 @@ void ScreenModel::scrollUp() {
     topForeign.fill(0);
   }
   CellRow& top = cellRow(1);
-  for (const Cell& cell : top) scrolledOffText_.push_back(static_cast<char>(cell.character));
+  std::array<char, screenColumns> text;
+  for (size_t column = 0; column < text.size(); ++column) text[column] = static_cast<char>(top[column].character);
+  scrolledOffText_.append(text.data(), text.size());
   // The old top row becomes the new bottom row, in the current colours as
   // the console's scroll left it.
   top.fill(Cell{' ', attribute_});
