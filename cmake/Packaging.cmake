@@ -87,13 +87,27 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The dependencies come from the libraries the program links (the C library,
-# zlib, and the terminfo library where the build found one) when
+# zlib, nettle, pugixml, and the terminfo library where the build found one) when
 # dpkg-shlibdeps (package dpkg-dev) is there to read them.
+# libzip is opened at run time by its soname, so dpkg-shlibdeps does not see
+# it: the package holding the library the build found is named here (its
+# name as the soname makes it where dpkg cannot say).
+string(REGEX REPLACE "^lib(.+)\\.so\\.([0-9]+)$" "lib\\1\\2" QUORVEX_LIBZIP_PACKAGE "${QUORVEX_LIBZIP_SONAME}")
+find_program(QUORVEX_DPKG_QUERY dpkg-query)
+if(QUORVEX_DPKG_QUERY)
+  get_filename_component(libzip_file ${QUORVEX_ZIP_LIBRARY} REALPATH)
+  execute_process(COMMAND ${QUORVEX_DPKG_QUERY} -S ${libzip_file} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+                  ERROR_QUIET)
+  if(NOT failed AND owner MATCHES "^([^:,]+)")
+    set(QUORVEX_LIBZIP_PACKAGE ${CMAKE_MATCH_1})
+  endif()
+endif()
 find_program(QUORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUORVEX_LIBZIP_PACKAGE}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, zlib1g, libssl3, libpugixml1v5, libzip4")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, zlib1g, libnettle8, libpugixml1v5, ${QUORVEX_LIBZIP_PACKAGE}")
   if(QUORVEX_TINFO_LIBRARY)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libtinfo6")
   endif()

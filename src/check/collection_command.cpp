@@ -96,6 +96,7 @@ struct Run {
   const std::vector<GameDatabase>& databases;
   Output output;
   Tally tally;
+  ZipReader zipReader{};  // loads libzip at the run's first archive
 };
 
 // The image with the header the database describes, through the whole-file
@@ -161,8 +162,8 @@ void checkArchive(Run& run, const std::string& path, File& file) {
   int error = tryViewWholeFile(file, view);
   std::string archiveError;
   if (error == 0)
-    archiveError = visitNesMembers(view.span(), largestImageSize,
-                                   [&](const ZipMember& member) { checkMember(run, path, member); });
+    archiveError = run.zipReader.visitNesMembers(view.span(), largestImageSize,
+                                                 [&](const ZipMember& member) { checkMember(run, path, member); });
   if (error == 0 && !view.complete()) error = ioError::readFault;
   if (error != 0 || !archiveError.empty()) {
     ++run.tally.unreadable;

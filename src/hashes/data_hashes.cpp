@@ -1,6 +1,7 @@
 #include "hashes/data_hashes.h"
 
-#include <openssl/evp.h>
+#include <nettle/md5.h>
+#include <nettle/sha1.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,15 +11,18 @@ namespace {
 // zlib takes lengths of at most UINT_MAX bytes at a time.
 constexpr size_t largestZlibStep = UINT_MAX;
 
-template <size_t Size>
-std::array<uint8_t, Size> digestOf(std::span<const uint8_t> bytes, const EVP_MD* kind) {
-  std::array<uint8_t, Size> digest{};
-  unsigned int length = 0;
-  // A failure here is the library's (no memory): the digest then stays zero,
-  // which no real data has, so it matches nothing.
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, kind, nullptr) != 1 || length != Size)
-    digest.fill(0);
-  return digest;
+// nettle takes the data in steps of at most SIZE_MAX bytes, which a span
+// never exceeds; the context lives on the stack and needs no freeing.
+template <typename Context, size_t Size>
+std::array<uint8_t, Size> digestOf(std::span<const uint8_t> bytes, void (*init)(Context*),
+                                   void (*update)(Context*, size_t, const uint8_t*),
+                                   void (*digest)(Context*, size_t, uint8_t*)) {
+  Context context;
+  init(&context);
+  update(&context, bytes.size(), bytes.data());
+  std::array<uint8_t, Size> result{};
+  digest(&context, result.size(), result.data());
+  return result;
 }
 
 int hexValue(char digit) {
@@ -56,8 +60,12 @@ uint32_t crc32Joined(uint32_t first, uint32_t second, uint64_t secondLength) {
   return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
 }
 
-Md5Digest md5Of(std::span<const uint8_t> bytes) { return digestOf<16>(bytes, EVP_md5()); }
-Sha1Digest sha1Of(std::span<const uint8_t> bytes) { return digestOf<20>(bytes, EVP_sha1()); }
+Md5Digest md5Of(std::span<const uint8_t> bytes) {
+  return digestOf<md5_ctx, MD5_DIGEST_SIZE>(bytes, md5_init, md5_update, md5_digest);
+}
+Sha1Digest sha1Of(std::span<const uint8_t> bytes) {
+  return digestOf<sha1_ctx, SHA1_DIGEST_SIZE>(bytes, sha1_init, sha1_update, sha1_digest);
+}
 
 std::string hexDigits(std::span<const uint8_t> bytes) {
   static constexpr char digits[] = "0123456789abcdef";

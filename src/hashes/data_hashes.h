@@ -1,5 +1,5 @@
 // The checksums ROM databases key dumps by: CRC32 as zlib computes it, MD5
-// and SHA-1 from libcrypto. Pure functions over bytes in memory.
+// and SHA-1 from nettle. Pure functions over bytes in memory.
 #pragma once
 
 #include <array>

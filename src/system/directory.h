@@ -43,7 +43,8 @@ std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned at
 // in it that begins with `hiddenPrefix` (a caller about to write an output
 // there hands these to the writer, which then need not read it again).
 std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes,
-                                           std::string_view hiddenPrefix, std::vector<std::string>& hiddenNames);
+                                           std::string_view hiddenPrefix,
+                                           std::vector<std::string>& hiddenNames);
 
 // The subdirectories of `directory` that are not hidden and not links, by name.
 std::vector<std::string> findSubdirectories(const std::string& directory);

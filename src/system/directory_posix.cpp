@@ -108,7 +108,8 @@ std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned at
 }
 
 std::vector<DirectoryEntry> findEntryNames(std::string_view pattern, unsigned attributes,
-                                           std::string_view hiddenPrefix, std::vector<std::string>& hiddenNames) {
+                                           std::string_view hiddenPrefix,
+                                           std::vector<std::string>& hiddenNames) {
   hiddenNames.clear();
   return searchDirectory(pattern, attributes, false, hiddenPrefix, &hiddenNames);
 }

@@ -278,7 +278,8 @@ void FileReplacement::abandon() {
   forgetWhatFilesHold();
 }
 
-Status beginReplacement(FileReplacement& replacement, std::string_view name, const ReplacementOptions& options) {
+Status beginReplacement(FileReplacement& replacement, std::string_view name,
+                        const ReplacementOptions& options) {
   return statusOf(replacement.tryBegin(name, options), "create", std::string(name));
 }
 
