@@ -127,37 +127,47 @@ std::string reasonOf(int errorNumber) {
   }
 }
 
-// Opens the image as `image` and says why it cannot be listed, or
-// nothing when it can. An image is a file of at least its 16-byte header
-// that begins with "NES" and 0x1A, long enough for the footer the footer
-// test gives it; the bytes the image model will read are read here first
-// (into the file's read-ahead), so a read error shows here, not as the end
-// of the listing.
-Expected<std::string> whyNotListed(File& image, const std::string& name) {
-  if (int error = tryOpenFile(image, name, OpenMode::readOnly)) return reasonOf(error);
+// What the listing learned of one file: why it is not listed (empty for an
+// image), and for an image its size and what the image model read of it.
+struct ListedFile {
+  std::string unlisted;
+  int64_t size = 0;
+  InesSummary image;
+};
+
+// Opens the file as `image` and reads what the listing shows of it. An image
+// is a file of at least its 16-byte header that begins with "NES" and 0x1A,
+// long enough for the footer the footer test gives it. A file that cannot
+// be opened or read gets a line that says why, not the end of the listing.
+Expected<ListedFile> readListedFile(File& image, const std::string& name) {
+  ListedFile listed;
+  auto unlisted = [&listed](std::string why) {
+    listed.unlisted = std::move(why);
+    return std::move(listed);
+  };
+  if (int error = tryOpenFile(image, name, OpenMode::readOnly)) return unlisted(reasonOf(error));
   const Expected<int64_t> imageSize = fileSize(image);
   if (!imageSize) return imageSize.error();
-  const int64_t size = *imageSize;
-  if (size < inesHeaderSize || (hasTitleFooter(size, false) && size < titleFooterSize)) return notInesImage;
+  listed.size = *imageSize;
+  if (listed.size < inesHeaderSize || (hasTitleFooter(listed.size, false) && listed.size < titleFooterSize))
+    return unlisted(notInesImage);
   std::array<char, 4> magic{};
   int error = trySeekFile(image, 0);
   if (error == 0) error = tryReadExact(image, magic.data(), magic.size());
-  if (error != 0) return reasonOf(error);
-  if (std::string_view(magic.data(), magic.size()) != std::string_view("NES\x1A", 4)) return notInesImage;
-  std::array<char, titleLength> title{};
-  if (hasTitleFooter(size, false)) {
-    error = trySeekFile(image, size - titleFooterSize);
-    if (error == 0) error = tryReadExact(image, title.data(), title.size());
-    if (error != 0) return reasonOf(error);
-  }
-  return std::string();
+  if (error != 0) return unlisted(reasonOf(error));
+  if (std::string_view(magic.data(), magic.size()) != std::string_view("NES\x1A", 4))
+    return unlisted(notInesImage);
+  Expected<InesSummary> summary = readInesSummary(image);
+  if (!summary) return unlisted(reasonOf(summary.error().number));
+  listed.image = std::move(*summary);
+  return listed;
 }
 
 char yesNo(bool set) { return set ? 'Y' : 'N'; }
 
 // The work record from the size of the image and what the image model read of it.
-void fillEntry(ListingEntry& work, int64_t foundSize, const InesSummary& image) {
-  work.fileSize = foundSize;
+void fillEntry(ListingEntry& work, int64_t size, const InesSummary& image) {
+  work.fileSize = size;
   work.title = image.title;
   work.prgBanks = image.prgBanks;
   work.chrBanks = image.chrBanks;
@@ -239,18 +249,12 @@ RunEnd writeRomListing(RunState& run) {
     writeLine("......");
     work = ListingEntry{};
     work.fileName = found.name;
-    Expected<std::string> unlisted = whyNotListed(run.imageFile, found.name);
-    if (!unlisted) return unlisted.error();
-    work.unlisted = *unlisted;
+    Expected<ListedFile> listed = readListedFile(run.imageFile, found.name);
+    if (!listed) return listed.error();
     if (listingIdentity && run.imageFile.isOpen() && run.imageFile.identity() == *listingIdentity)
       return refuseSameFile(listingName, run.imageFile);
-    if (work.unlisted.empty()) {
-      const Expected<int64_t> foundSize = fileSize(run.imageFile);
-      if (!foundSize) return foundSize.error();
-      Expected<InesSummary> image = readInesSummary(run.imageFile);
-      if (!image) return image.error();
-      fillEntry(work, *foundSize, *image);
-    }
+    work.unlisted = std::move(listed->unlisted);
+    if (work.unlisted.empty()) fillEntry(work, listed->size, listed->image);
     listingEntries.push_back(std::make_unique<ListingEntry>(std::move(work)));
     tryCloseFile(run.imageFile);
   }
