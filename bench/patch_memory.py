@@ -18,21 +18,10 @@ import sys
 import tempfile
 import zlib
 
+from compare import bps_number as number  # the BPS/UPS number, seven bits a byte
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIMIT_KIB = 64 * 1024
-
-
-def number(value):
-    """A BPS/UPS number: seven bits a byte, lowest first, the last byte marked."""
-    out = bytearray()
-    while True:
-        x = value & 0x7F
-        value >>= 7
-        if value == 0:
-            out.append(0x80 | x)
-            return bytes(out)
-        out.append(x)
-        value -= 1
 
 
 def trailer(body, source_crc, target_crc):
