@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/scratch_files.h"
 #include "e2e/tmux_session.h"
 
 namespace fs = std::filesystem;
@@ -31,9 +32,7 @@ std::vector<unsigned char> readFile(const fs::path& path) {
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
     auto image = imageOf(2, 1, "OLD TITLE");
     std::ofstream(directory_ / "GAME.NES", std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/scratch_files.h"
 #include "e2e/tmux_session.h"
 
 namespace fs = std::filesystem;
@@ -16,9 +17,7 @@ namespace {
 class ExternalPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
     std::vector<char> image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0};
     image.resize(16 + 16384 + 8192, 0);
     image.resize(image.size() + 128, ' ');

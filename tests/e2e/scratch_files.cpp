@@ -1,7 +1,17 @@
 #include "e2e/scratch_files.h"
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <iterator>
+#include <string>
+
+std::filesystem::path makeScratchDirectory(bool withDataFile) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+  std::filesystem::path directory = mkdtemp(pattern.data());
+  if (withDataFile) std::filesystem::copy_file(QUORVEX_DATA_FILE, directory / "Quorvex.dat");
+  return directory;
+}
 
 std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

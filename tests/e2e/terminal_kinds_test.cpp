@@ -52,9 +52,7 @@ const char* const editorLegend[] = {
 class TerminalKinds : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
     writeBytes(directory_ / "GAME.NES", inesImage());
     writeBytes(directory_ / "DISK.FDS", diskOfTwentyBlocks());
   }

@@ -54,9 +54,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 class TerminalManners : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
     writeBytes(directory_ / "GAME.NES", inesImage());
   }
   void TearDown() override { fs::remove_all(directory_); }

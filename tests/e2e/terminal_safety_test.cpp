@@ -53,9 +53,7 @@ bool onlyResets(const std::string& text) {
 class TerminalSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
     writeBytes(directory_ / "DISK.FDS", diskOfTwentyBlocks());
     writeBytes(directory_ / "GAME.NES", inesImage());
   }

@@ -16,8 +16,7 @@ namespace {
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
+    directory_ = makeScratchDirectory(false);
   }
   void TearDown() override { fs::remove_all(directory_); }
   void copyDataFile() { fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat"); }

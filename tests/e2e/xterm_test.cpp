@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/scratch_files.h"
 #include "e2e/tmux_session.h"
 
 namespace fs = std::filesystem;
@@ -193,9 +194,7 @@ void expectYellowFrameOnBlue(const Image& shot, int frameRows) {
 class Xterm : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
-    directory_ = mkdtemp(pattern.data());
-    fs::copy_file(QUORVEX_DATA_FILE, directory_ / "Quorvex.dat");
+    directory_ = makeScratchDirectory();
   }
   void TearDown() override { fs::remove_all(directory_); }
 
