@@ -59,14 +59,20 @@ Bytes expectedTarget(const Bytes& source) {
   return target;
 }
 
+// The BPS patch that makes expectedTarget(source): every action, and target
+// copies that reach back past the window.
+Bytes bpsPatchOfExpectedTarget(const Bytes& source, const Bytes& target) {
+  return bpsPatchOf(source, target,
+                    {{targetRead, 10, 0, bytesOf("ABCDEFGHIJ")},
+                     {targetCopy, 100, 0},
+                     {sourceCopy, 20, 5},
+                     {targetCopy, 30, 3 - 100}});
+}
+
 TEST(ResultStream, EveryWindowMakesTheSameBpsResult) {
   const Bytes source = sourceBytes();
   const Bytes target = expectedTarget(source);
-  const Bytes patch = bpsPatchOf(source, target,
-                                 {{targetRead, 10, 0, bytesOf("ABCDEFGHIJ")},
-                                  {targetCopy, 100, 0},
-                                  {sourceCopy, 20, 5},
-                                  {targetCopy, 30, 3 - 100}});
+  const Bytes patch = bpsPatchOfExpectedTarget(source, target);
   CheckedPatch checked;
   ASSERT_EQ(checkBpsPatch(patch, checked), "");
   for (size_t window : {size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{4096}}) {
@@ -111,11 +117,7 @@ TEST(ResultStream, EveryWindowMakesTheSameUpsResult) {
 TEST(ResultStream, AFailedWriteStopsTheResultAndAWrongCrcIsSaid) {
   const Bytes source = sourceBytes();
   const Bytes target = expectedTarget(source);
-  const Bytes patch = bpsPatchOf(source, target,
-                                 {{targetRead, 10, 0, bytesOf("ABCDEFGHIJ")},
-                                  {targetCopy, 100, 0},
-                                  {sourceCopy, 20, 5},
-                                  {targetCopy, 30, 3 - 100}});
+  const Bytes patch = bpsPatchOfExpectedTarget(source, target);
   CheckedPatch checked;
   ASSERT_EQ(checkBpsPatch(patch, checked), "");
   Recorder failing;
