@@ -8,9 +8,20 @@ constexpr char format[] = "UPS";
 constexpr size_t magicSize = 4;
 constexpr size_t smallestPatch = magicSize + 2 + patchTrailerSize;
 
-// Walks the hunks from checked.bodyStart; with `target` null nothing is
-// written. `target` holds the source's bytes (zero past its end) when given.
-std::string walkHunks(PatchBytes patch, CheckedPatch& checked, uint8_t* target) {
+// The bytes of the source from `from` to `to`, zero past its end, as they
+// stand in the target (up to its size).
+void appendSourceBytes(ResultStream& target, PatchBytes source, uint64_t from, uint64_t to) {
+  if (from >= to) return;
+  const uint64_t held = std::min<uint64_t>(to, source.size());
+  if (from < held) appendBytes(target, source.data() + from, static_cast<size_t>(held - from));
+  if (to > std::max(from, held)) appendFill(target, 0, static_cast<size_t>(to - std::max(from, held)));
+}
+
+// Walks the hunks from checked.bodyStart, every bound checked; with `target`
+// given, the result goes into it on the way: the source's bytes up to each
+// changed byte, the changed byte XOR its change, nothing past the target's
+// end. The rest of the source after the last hunk is the caller's.
+std::string walkHunks(PatchBytes patch, CheckedPatch& checked, PatchBytes source, ResultStream* target) {
   const size_t end = checked.bodyEnd;
   // Every byte a hunk changes lies within the longer of the two files; its
   // closing zero may stand one past it.
@@ -18,7 +29,7 @@ std::string walkHunks(PatchBytes patch, CheckedPatch& checked, uint8_t* target) 
   size_t at = checked.bodyStart;
   uint64_t offset = 0;
   uint32_t steps = 0;
-  while (at < end) {
+  while (at < end && (target == nullptr || target->error == 0)) {
     uint64_t unchanged = 0;
     NumberRead read = readPatchNumber(patch, end, at, unchanged);
     if (read != NumberRead::ok) return patchNumberMessage(format, read);
@@ -30,7 +41,11 @@ std::string walkHunks(PatchBytes patch, CheckedPatch& checked, uint8_t* target) 
       const uint8_t change = patch[at++];
       if (change == 0) break;
       if (offset >= covered) return "A UPS hunk changes bytes past the end of the file";
-      if (target && offset < checked.targetSize) target[offset] ^= change;
+      if (target && offset < checked.targetSize) {
+        appendSourceBytes(*target, source, target->made, offset);
+        const uint8_t byte = static_cast<uint8_t>((offset < source.size() ? source[offset] : 0) ^ change);
+        appendBytes(*target, &byte, 1);
+      }
       ++offset;
     }
     ++offset;
@@ -60,52 +75,18 @@ std::string checkUpsPatch(PatchBytes patch, CheckedPatch& checked, uint64_t larg
   if (checked.targetSize > largestTarget)
     return targetTooLargeMessage(format, checked.targetSize, largestTarget);
   checked.bodyStart = at;
-  return walkHunks(patch, checked, nullptr);
+  return walkHunks(patch, checked, {}, nullptr);
 }
-
-namespace {
-// The bytes of the source from `from` to `to`, zero past its end, as they
-// stand in the target (up to its size).
-void appendSourceBytes(ResultStream& target, PatchBytes source, uint64_t from, uint64_t to) {
-  if (from >= to) return;
-  const uint64_t held = std::min<uint64_t>(to, source.size());
-  if (from < held) appendBytes(target, source.data() + from, static_cast<size_t>(held - from));
-  if (to > std::max(from, held)) appendFill(target, 0, static_cast<size_t>(to - std::max(from, held)));
-}
-}  // namespace
 
 std::string streamUpsPatch(PatchBytes patch, const CheckedPatch& checked, PatchBytes source,
                            ResultStream& target) {
   if (source.size() != checked.sourceSize)
     return checkApplySizes(checked, source, std::span<const uint8_t>());
-  // The hunks in order: the source's bytes up to each changed byte, the
-  // changed byte XOR its change; what lies past the target's end is left out.
-  // The patch was walked once with every bound checked; the walk is repeated
-  // here with the same checks.
+  // The hunks in order, with the same checks as when the patch was checked.
   CheckedPatch walked = checked;
-  std::string problem = walkHunks(patch, walked, nullptr);
+  std::string problem = walkHunks(patch, walked, source, &target);
   if (!problem.empty()) return problem;
-  const uint64_t size = checked.targetSize;
-  const size_t end = checked.bodyEnd;
-  size_t at = checked.bodyStart;
-  uint64_t offset = 0;
-  while (at < end && target.error == 0) {
-    uint64_t unchanged = 0;
-    readPatchNumber(patch, end, at, unchanged);
-    offset += unchanged;
-    for (;;) {
-      const uint8_t change = patch[at++];
-      if (change == 0) break;
-      if (offset < size) {
-        appendSourceBytes(target, source, target.made, offset);
-        const uint8_t byte = static_cast<uint8_t>((offset < source.size() ? source[offset] : 0) ^ change);
-        appendBytes(target, &byte, 1);
-      }
-      ++offset;
-    }
-    ++offset;
-  }
-  appendSourceBytes(target, source, target.made, size);
+  appendSourceBytes(target, source, target.made, checked.targetSize);
   flushStream(target);
   if (target.error != 0) return "";
   if (target.crc != checked.targetCrc) return targetCrcMessage(target.crc, checked.targetCrc);
