@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Writes all of `bytes`, retrying short and interrupted writes. A reader that
-// went away is not worth ending the run over: the rest is dropped.
+// went away is not worth ending the run over: the rest is dropped. Only
+// write(2) is called, so a signal handler may use it.
 void writeToDescriptor(int descriptor, std::string_view bytes);
 
 // Writes all of `bytes` the same way, for output that is the whole answer of

@@ -129,16 +129,12 @@ bool isRegularFile(const File& file);
 void adoptDescriptor(File& file, int descriptor, std::string_view name);
 
 // Deletes a file (matched without regard to case, as the inputs it stands
-// for are found: a stale member of a set).
-Status deleteFile(std::string_view name);
-// The same, 0 or the error number (2 when there is no such file).
+// for are found: a stale member of a set): 0 or the error number (2 when
+// there is no such file).
 int tryDeleteFile(std::string_view name);
 // The name of the entry that `name` denotes: itself if it exists as typed,
 // else the one entry of its directory equal to it ignoring ASCII case, else
 // `name` unchanged.
 std::string resolveFileName(std::string_view name);
-// True when an entry of that name is there, matched without regard to case
-// (a link counts, wherever it leads).
-bool fileNameExists(std::string_view name);
 // True when an entry of exactly that name is there (a link counts).
 bool exactNameExists(std::string_view name);

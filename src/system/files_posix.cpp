@@ -72,12 +72,6 @@ std::string resolveFileName(std::string_view name) {
   return directory + matches.front();
 }
 
-bool fileNameExists(std::string_view name) {
-  struct stat info {};
-  const std::string path = resolveFileName(name);
-  return !path.empty() && lstat(path.c_str(), &info) == 0;
-}
-
 bool exactNameExists(std::string_view name) {
   struct stat info {};
   const std::string path(name);
@@ -377,4 +371,3 @@ int tryDeleteFile(std::string_view name) {
   return ::unlink(path.c_str()) == 0 ? 0 : errorOfFailedOpen(errno, name);
 }
 
-Status deleteFile(std::string_view name) { return statusOf(tryDeleteFile(name), "delete", std::string(name)); }

@@ -416,7 +416,6 @@ ColorRegister readColorRegister(int index) { return screen().colorRegister(index
 void writeColorRegister(int index, ColorRegister value) { screen().setColorRegister(index, value); }
 
 void presentScreen() { theConsole.present(); }
-void presentIfDue() { theConsole.presentIfDue(); }
 bool frameDue() { return theConsole.frameDue(); }
 void redrawWholeScreen() { theConsole.redrawWhole(); }
 

@@ -85,10 +85,8 @@ void setCursorShape(int startLine, int endLine, bool off);
 ColorRegister readColorRegister(int index);
 void writeColorRegister(int index, ColorRegister value);
 
-// Sends what changed to the terminal now; presentIfDue only when the last
-// frame is older than about 1/30 s.
+// Sends what changed to the terminal now.
 void presentScreen();
-void presentIfDue();
 // True when the terminal shows frames and the last one is older than about
 // 1/30 s. A loop that rewrites a counter many thousand times a second need
 // only write it then, and once at its end: a terminal shows at most one frame

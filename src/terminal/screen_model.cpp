@@ -171,7 +171,6 @@ void ScreenModel::scrollUp() {
   // the console's scroll left it.
   top.fill(Cell{' ', attribute_});
   topRow_ = (topRow_ + 1) % screenRows;
-  ++scrollCount_;
 }
 
 void ScreenModel::setTextMode() {

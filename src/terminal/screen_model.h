@@ -107,7 +107,7 @@ class ScreenModel {
   }
   // The foreign characters of scrolled-off row `index`, or null when it had none.
   const std::array<ForeignCharacter, screenColumns>* scrolledOffForeign(size_t index) const;
-  uint64_t scrollCount() const { return scrollCount_; }
+  uint64_t scrollCount() const { return scrolledOffCount(); }
   // Bumped by every change, so a renderer can skip a frame that did not change.
   uint64_t changeCount() const { return changeCount_; }
 
@@ -152,7 +152,6 @@ class ScreenModel {
     std::array<ForeignCharacter, screenColumns> characters;
   };
   std::vector<ScrolledForeign> scrolledOffForeign_;
-  uint64_t scrollCount_ = 0;
   uint64_t changeCount_ = 0;
 };
 

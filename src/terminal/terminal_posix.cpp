@@ -10,6 +10,7 @@
 #include <string>
 
 #include "terminal/terminal.h"
+#include "system/descriptor_output.h"
 #include "system/terminating_signals.h"
 
 namespace {
@@ -32,16 +33,6 @@ volatile sig_atomic_t stopByteCount = 0;
 
 void recordWindowChange(int) { windowChanged = 1; }
 
-void writeAllFromHandler(const char* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-}
-
 void installStopHandler();
 
 // SIGTSTP: the terminal back to the shell, a stop, and the terminal taken
@@ -51,7 +42,7 @@ void stopForJobControl(int) {
   const bool ownsTerminal = childRunning == 0;
   const bool wasRaw = rawModeOn != 0;
   if (ownsTerminal) {
-    writeAllFromHandler(stopBytes, static_cast<size_t>(stopByteCount));
+    writeToDescriptor(STDOUT_FILENO, std::string_view(stopBytes, static_cast<size_t>(stopByteCount)));
     restoreTerminalMode();
   }
   // Stop as the default action does: the handler is set aside and the
