@@ -104,13 +104,9 @@ std::vector<HeaderDifference> compareHeader(const std::optional<DecodedHeader>& 
   }
   const DecodedHeader& h = *header;
   const bool nes20 = h.kind == HeaderKind::nes20;
-  // The entry's letter through its bits, so that each mirroring has one spelling.
-  auto bits = mirroringBits(facts.mapper, facts.mirroring);
-  const std::string entryMirroring =
-      bits ? mirroringLetter(facts.mapper, (*bits & 1) != 0, (*bits & 2) != 0) : facts.mirroring;
 
   compare(differences, "mapper", static_cast<uint64_t>(h.mapper), static_cast<uint64_t>(facts.mapper));
-  compare(differences, "mirroring", mirroringLetter(h.mapper, h.verticalMirroring, h.fourScreen), entryMirroring);
+  compare(differences, "mirroring", mirroringLetter(h.mapper, h.verticalMirroring, h.fourScreen), facts.mirroring);
   compare(differences, "battery", flag(h.battery), flag(facts.battery));
   compare(differences, "trainer", flag(h.trainer), flag(facts.trainer));
   compare(differences, "prg-rom", h.prgRom.bytes, facts.prgRomBytes);

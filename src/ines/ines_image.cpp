@@ -9,11 +9,11 @@ namespace {
 const char* flagWord(char digit) { return digit == '1' ? wordInUse : wordNone; }
 
 // The header and its kind, read afresh from the current image for its size now.
-Status readHeader(File& image, InesInfo& info) {
-  if (Status read = readAt(image, 0, info.headerBytes.data(), info.headerBytes.size()); !read) return read;
+Status readHeader(File& image, InesHeaderBytes& bytes, DecodedHeader& header) {
+  if (Status read = readAt(image, 0, bytes.data(), bytes.size()); !read) return read;
   const Expected<int64_t> size = fileSize(image);
   if (!size) return size.error();
-  info.header = decodeHeader(info.headerBytes, static_cast<uint64_t>(*size));
+  header = decodeHeader(bytes, static_cast<uint64_t>(*size));
   return {};
 }
 
@@ -62,11 +62,9 @@ std::string bitDigits(uint8_t byte) {
 Expected<InesSummary> readInesSummary(File& image) {
   InesSummary summary;
   // The header first: an image that ends inside its header is a read error.
-  if (Status read = readAt(image, 0, summary.headerBytes.data(), summary.headerBytes.size()); !read)
-    return read.error();
+  if (Status read = readHeader(image, summary.headerBytes, summary.header); !read) return read.error();
   const Expected<int64_t> size = fileSize(image);
   if (!size) return size.error();
-  summary.header = decodeHeader(summary.headerBytes, static_cast<uint64_t>(*size));
   summary.prgBanks = bankCount(summary.header.prgRom, prgBankSize);
   summary.chrBanks = bankCount(summary.header.chrRom, chrBankSize);
 
@@ -125,7 +123,7 @@ Expected<InesInfo> readInesInfoForWriting(File& image) {
 Status decodeControlBytes(File& image, InesInfo& info) {
   info.mirroringWord = info.batteryWord = info.trainerWord = info.fourScreenWord = wordNone;
 
-  if (Status read = readHeader(image, info); !read) return read;
+  if (Status read = readHeader(image, info.headerBytes, info.header); !read) return read;
   info.control1 = info.headerBytes[6];
   info.control2 = info.headerBytes[7];
 

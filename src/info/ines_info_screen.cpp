@@ -5,6 +5,7 @@
 
 #include "database/database_files.h"
 #include "database/image_identification.h"
+#include "hashes/data_hashes.h"
 #include "info/rom_crc32.h"
 #include "ines/ines_header.h"
 #include "ines/ines_image.h"
@@ -81,13 +82,6 @@ std::string ramSizeText(uint64_t bytes) {
   return rightAligned(std::to_string(bytes), 7) + " bytes";
 }
 
-std::string hex8(uint32_t value) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string text(8, '0');
-  for (int i = 7; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = digits[value & 0x0F];
-  return text;
-}
-
 // The CRC32 of the PRG and CHR data alone, the figure ROM databases key
 // dumps by: header, trainer and title footer are left out.
 Expected<std::string> romCrcText(File& image, const DecodedHeader& header) {
@@ -99,7 +93,7 @@ Expected<std::string> romCrcText(File& image, const DecodedHeader& header) {
   const Expected<bool> fits = romDataCrc32(image, start, end - start, crc);
   if (!fits) return fits.error();
   if (!*fits) return tooShort;
-  return hex8(crc);
+  return crc32Text(crc);
 }
 
 std::string consoleText(const DecodedHeader& header) {
@@ -245,7 +239,6 @@ RunEnd showInesInfo(RunState& run) {
 
   writeValueAt(6, header.kind == HeaderKind::nes20 ? "NES 2.0" : "iNES Compatible");
 
-  if (Status decoded = decodeControlBytes(run.imageFile, info); !decoded) return decoded.error();
   writeValueAt(9, info.mirroringWord);
   writeValueAt(10, info.mapperLine);
   writeValueAt(11, info.batteryWord);
