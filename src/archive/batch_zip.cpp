@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "external/executable_search.h"
@@ -143,16 +144,20 @@ RunEnd unzipEachFile(const std::string& wildcard) {
   const std::string directory = directoryPartOf(wildcard);
   const std::vector<DirectoryEntry> files = findEntries(wildcard, 0);
   size_t failed = 0;
+  // The names after one archive are the names before the next: the folder
+  // is listed once an archive.
+  std::vector<std::string> before = files.empty() ? std::vector<std::string>() : namesIn(startDirectory());
   for (const DirectoryEntry& entry : files) {
     writeText("Un-zipping ");
     writeFileName(entry.name);
     writeText("......");
     endLine();
-    const std::vector<std::string> before = namesIn(startDirectory());
     ChildResult result =
         runCommand(unzip.program, unzipArguments(unzip, directory + entry.name), startDirectory(),
                    ChildOutput::console);
-    if (!unzipSucceeded(result, before, namesIn(startDirectory()))) ++failed;
+    std::vector<std::string> after = namesIn(startDirectory());
+    if (!unzipSucceeded(result, before, after)) ++failed;
+    before = std::move(after);
   }
   writeClosingLine("All available (", ") Files have been unzipped", wildcard, failed, files.size(), "unzipped");
   return RunEnd(1);

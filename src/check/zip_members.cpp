@@ -6,16 +6,6 @@
 
 #include "system/ascii_case.h"
 
-namespace {
-bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  std::string_view tail = name.substr(name.size() - ending.size());
-  for (size_t i = 0; i < ending.size(); ++i)
-    if (asciiLower(tail[i]) != ending[i]) return false;
-  return true;
-}
-}  // namespace
-
 // libzip's functions as its header declares them, taken from the library
 // loaded at run time.
 struct ZipReader::Functions {

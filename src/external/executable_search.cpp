@@ -72,8 +72,7 @@ bool isSkipped(const std::string& systemDirectory, const std::string& subdirecto
 std::vector<std::string> candidateNames(const std::string& name) {
   if (name.empty() || name.front() == '.') return {};
   std::vector<std::string> names = {name};
-  if (name.size() > exeExtension.size() &&
-      equalsIgnoringCase(std::string_view(name).substr(name.size() - exeExtension.size()), exeExtension))
+  if (name.size() > exeExtension.size() && endsWithIgnoringCase(name, exeExtension))
     names.push_back(name.substr(0, name.size() - exeExtension.size()));
   return names;
 }

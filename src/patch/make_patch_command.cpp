@@ -109,10 +109,6 @@ std::string headerText(PatchBytes header) {
   return text;
 }
 
-bool hasInesHeader(PatchBytes bytes) {
-  return bytes.size() >= inesHeaderSize && std::memcmp(bytes.data(), "NES\x1A", 4) == 0;
-}
-
 // Why --headerless cannot serve two files: "" when both are iNES images
 // with the same header.
 std::string commonHeaderProblem(const Input& original, const Input& modified) {

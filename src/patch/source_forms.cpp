@@ -5,11 +5,11 @@
 
 #include "patch/patch_format.h"
 
-namespace {
 bool hasInesHeader(std::span<const uint8_t> file) {
   return file.size() >= inesHeaderSize && std::memcmp(file.data(), "NES\x1A", 4) == 0;
 }
 
+namespace {
 bool endsWithBlankFooter(std::span<const uint8_t> file, size_t start) {
   if (file.size() - start < blankFooterSize) return false;
   return std::all_of(file.end() - blankFooterSize, file.end(), [](uint8_t b) { return b == ' '; });

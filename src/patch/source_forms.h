@@ -29,4 +29,7 @@ inline constexpr size_t blankFooterSize = 128;
 // Tries the forms in the order above (the file as it is first) and returns
 // the first whose size and CRC32 are the patch's; the CRC32 of a form is
 // computed only when its size fits.
+// True when `file` begins with a whole iNES header ("NES", 0x1A, 16 bytes).
+bool hasInesHeader(std::span<const uint8_t> file);
+
 SourceMatch matchSource(std::span<const uint8_t> file, uint64_t sourceSize, uint32_t sourceCrc);
